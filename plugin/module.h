@@ -1,0 +1,11 @@
+// plugin/module.h
+// Module-wide state: the instance handle and the parameter context of the open panel.
+#ifndef POSTER_PLUGIN_MODULE_H
+#define POSTER_PLUGIN_MODULE_H
+
+#include "plugin/hostrecords.h"
+
+extern HINSTANCE ModuleInstance;
+extern FxParmsContext* CurrentParmsContext;
+
+#endif

@@ -1,0 +1,27 @@
+// tests/support/poster_module.h
+// POSTER.dfx loaded as a host loads it, with its exports looked up by name.
+#ifndef POSTER_TESTS_POSTER_MODULE_H
+#define POSTER_TESTS_POSTER_MODULE_H
+
+#include "plugin/hostrecords.h"
+
+struct PosterModule {
+  HMODULE module = nullptr;
+  FXQueryFn query = nullptr;
+  FXBeginParmsFn beginParms = nullptr;
+  FXGetParmsFn getParms = nullptr;
+  FXEndParmsFn endParms = nullptr;
+  FXBeginEffectFn beginEffect = nullptr;
+  FXApplyEffectFn applyEffect = nullptr;
+  FXEndEffectFn endEffect = nullptr;
+  DLGPROC dlgProc = nullptr;
+  DllRegisterServerFn registerServer = nullptr;
+};
+
+// Loads the module (from the test's own folder) once per process; fails the test when
+// the module or one of its exports is missing.
+const PosterModule& Poster();
+// Frees a text the module handed out (a locked movable global block).
+void FreeHostText(char* text);
+
+#endif

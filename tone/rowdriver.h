@@ -1,0 +1,19 @@
+// tone/rowdriver.h
+// The row loop over the host's frames: progress to the host, a stop on its request,
+// source and destination rows from the frame library, one transform call per row.
+#ifndef POSTER_TONE_ROWDRIVER_H
+#define POSTER_TONE_ROWDRIVER_H
+
+#include "plugin/hostrecords.h"
+
+// Computes one destination row from one source row. The result is ignored.
+typedef int (*LineTransform)(int left, int y, int width, unsigned char* source,
+                             unsigned char* destination, int dataType, void* lineBlock,
+                             void* privateData);
+
+// 1 when every row was visited; 0 for a null transform or a stop by the host.
+int FrameRowDriver(FxEffectContext* context, LineTransform transform, int inPlace);
+// The host callback's answer (non-zero: stop) for rows done of a row count.
+int ReportProgress(FxEffectContext* context, int done, int count, int flag);
+
+#endif
