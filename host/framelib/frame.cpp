@@ -1,0 +1,106 @@
+// host/framelib/frame.cpp
+// In-memory frames of the frame library stand-in: one packed pixel buffer per frame,
+// rows answered by BuildLine, with per-row limits and a call hook for hosts and tests.
+#include "host/framelib/framelib.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <new>
+
+struct CFrame::State {
+  int width;
+  int height;
+  int dataType;
+  int bytesPerPixel;
+  size_t stride;
+  unsigned char* pixels;  // height * stride bytes, zero-filled at creation
+  int* lineLimits;        // per row: the most pixels BuildLine answers, or -1 for no limit
+  LineHook hook;
+  void* hookUser;
+};
+
+int CFrame::BytesPerPixel(int dataType) {
+  switch (dataType) {
+    case 0:
+    case 1:
+      return 1;  // grey
+    case 2:
+      return 2;  // two-byte samples (e.g. 16-bit grey); effects treat it as opaque
+    case 3:
+      return 3;  // blue, green, red
+    case 4:
+      return 4;  // cyan, magenta, yellow, black
+    default:
+      return 4;  // any other type: four opaque bytes per pixel
+  }
+}
+
+CFrame* CFrame::Create(int width, int height, int dataType) {
+  if (width <= 0 || height <= 0) return nullptr;
+  int bytesPerPixel = BytesPerPixel(dataType);
+  uint64_t stride = (uint64_t)width * (uint64_t)bytesPerPixel;
+  uint64_t total = stride * (uint64_t)height;
+  if (total > (uint64_t)SIZE_MAX / 2) return nullptr;
+
+  State* state = static_cast<State*>(calloc(1, sizeof(State)));
+  CFrame* frame = new (std::nothrow) CFrame;
+  unsigned char* pixels = static_cast<unsigned char*>(calloc((size_t)total, 1));
+  int* limits = static_cast<int*>(malloc((size_t)height * sizeof(int)));
+  if (!state || !pixels || !limits) {
+    free(limits);
+    free(pixels);
+    free(state);
+    delete frame;
+    return nullptr;
+  }
+  for (int y = 0; y < height; ++y) limits[y] = -1;
+  state->width = width;
+  state->height = height;
+  state->dataType = dataType;
+  state->bytesPerPixel = bytesPerPixel;
+  state->stride = (size_t)stride;
+  state->pixels = pixels;
+  state->lineLimits = limits;
+  frame->state_ = state;
+  return frame;
+}
+
+void CFrame::Destroy(CFrame* frame) {
+  if (!frame) return;
+  free(frame->state_->lineLimits);
+  free(frame->state_->pixels);
+  free(frame->state_);
+  delete frame;
+}
+
+int CFrame::Width() const { return state_->width; }
+int CFrame::Height() const { return state_->height; }
+int CFrame::DataType() const { return state_->dataType; }
+size_t CFrame::Stride() const { return state_->stride; }
+unsigned char* CFrame::Pixels() { return state_->pixels; }
+
+unsigned char* CFrame::BuildLine(int x, int y, int access, int* count) {
+  if (!count) return nullptr;
+  unsigned char* row = nullptr;
+  int available = 0;
+  if (y >= 0 && y < state_->height && x >= 0 && x < state_->width) {
+    available = state_->width - x;
+    int limit = state_->lineLimits[y];
+    if (limit >= 0 && limit < available) available = limit;
+    if (available > 0)
+      row = state_->pixels + (size_t)y * state_->stride + (size_t)x * state_->bytesPerPixel;
+  }
+  *count = available;
+  if (state_->hook) state_->hook(state_->hookUser, x, y, access, available);
+  return row;
+}
+
+void CFrame::SetLineLimit(int y, int count) {
+  if (y < 0 || y >= state_->height) return;
+  state_->lineLimits[y] = count < 0 ? -1 : count;
+}
+
+void CFrame::SetLineHook(LineHook hook, void* user) {
+  state_->hook = hook;
+  state_->hookUser = user;
+}
