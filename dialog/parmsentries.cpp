@@ -1,0 +1,30 @@
+// dialog/parmsentries.cpp
+// FXBeginParms and FXEndParms: the entry points that open and close the panel around
+// the parameter block kept in the host's record.
+#include "controls/patch.h"
+#include "dialog/panel.h"
+#include "plugin/blocks.h"
+#include "plugin/module.h"
+#include "plugin/parms.h"
+
+extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
+  // Without a block the panel would have nothing to edit: refuse, and leave the
+  // record and any open panel as they were.
+  PosterizeParms* parms = ParseParms(text, nullptr);
+  if (!parms) return 0;
+  // A block that an earlier FXBeginParms on this record left without FXEndParms.
+  if (CurrentParmsContext == context) BlockFree(context->parms);
+  CurrentParmsContext = context;
+  context->parms = parms;
+
+  // The template names the patch class, so it must exist first. It fails while an
+  // earlier panel's class is still registered.
+  if (!RegisterPatchClass(ModuleInstance)) return 0;
+  return CreatePanel(CurrentParmsContext) ? 1 : 0;
+}
+
+extern "C" int FX FXEndParms(FxParmsContext* context) {
+  int result = DestroyPanel(context);
+  UnregisterPatchClass(ModuleInstance);  // after the panel: its controls are patches
+  return result;
+}
