@@ -4,10 +4,25 @@
 #define POSTER_TONE_POSTERIZE_H
 
 #include "plugin/hostrecords.h"
+#include "tone/tonemap.h"
 
-// The row driver's result, or 0 when the tone map cannot be made.
+// One run's block. The map comes first, so privateData during the run is the map's
+// address; after it, the map's two lookups per byte composed into one table per byte
+// position of each pixel layout, built once per run.
+struct PosterizeRun {
+  ToneMap map;
+  uint8_t grey[1][256];  // L7[255 - L0[255 - s]]
+  uint8_t rgb[3][256];   // blue, green, red: L3, L2, L1 of [255 - L0[255 - s]]
+  uint8_t cmyk[4][256];  // cyan, magenta, yellow, black: L(4 + k)[L0[s]]
+};
+
+// Fills the composed tables from the map's current curve tables.
+void PosterizeComposeTables(PosterizeRun* run);
+
+// The row driver's result, or 0 when the run's block cannot be made.
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms);
-// The LineTransform of the run; privateData is the run's ToneMap.
+// The LineTransform of the run; privateData is the map of a PosterizeRun whose tables
+// are composed.
 int ToneMapLine(int left, int y, int width, unsigned char* source, unsigned char* destination,
                 int dataType, void* lineBlock, void* privateData);
 
