@@ -1,0 +1,121 @@
+// tests/effect_compose_test.cpp
+// The run's composed tables against the map's two lookups per byte: for tone maps with
+// random curves (points, brightness, contrast, negative, levels, threshold; fixed seeds),
+// ToneMapLine must give d = Lc[255 - L0[255 - s]] for grey and RGB and d = Lc[L0[s]] for
+// CMYK, for all 256 inputs at every byte position, in separate rows and in place.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tone/posterize.h"
+
+namespace {
+
+// A curve with random settings, built; the other fields as the reset leaves them.
+void RandomCurve(ToneCurve* curve, std::mt19937* random) {
+  auto pick = [random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(*random);
+  };
+  const int n = pick(1, TONE_MAX_POINTS);
+  std::vector<int> xs;
+  for (int i = 0; i < n; ++i) xs.push_back(pick(0, 255));
+  std::sort(xs.begin(), xs.end());
+  ToneCurveReset(curve, 11, 0);
+  curve->numPoints = n;
+  for (int i = 0; i < n; ++i) curve->points[i] = TonePoint{xs[i], pick(0, 255)};
+  // Mostly mild settings, so that the tables keep many distinct values.
+  curve->brightness = pick(0, 3) == 0 ? pick(-100, 100) : pick(-20, 20);
+  curve->contrast = pick(0, 3) == 0 ? pick(-100, 100) : pick(-50, 50);
+  curve->negative = pick(0, 1);
+  curve->levels = pick(-5, 300);
+  curve->threshold = pick(0, 3) == 0 ? pick(1, 100) : 0;
+  ToneCurveBuild(curve);
+}
+
+// Byte k of pixel i is (i + 85 k) mod 256: every value at every byte position.
+std::vector<uint8_t> AllValues(int bytesPerPixel) {
+  std::vector<uint8_t> row;
+  for (int i = 0; i < 256; ++i)
+    for (int k = 0; k < bytesPerPixel; ++k) row.push_back((uint8_t)(i + 85 * k));
+  return row;
+}
+
+struct Layout {
+  int dataType;
+  std::vector<int> curves;  // curve index of each byte position
+  bool complemented;        // grey and RGB: the master works on 255 - value
+};
+
+const Layout kLayouts[] = {
+    {0, {7}, true}, {1, {7}, true}, {3, {3, 2, 1}, true}, {4, {4, 5, 6, 7}, false}};
+
+uint8_t TwoLookups(const ToneMap& map, const Layout& layout, int k, uint8_t s) {
+  const uint8_t* master = map.curves[0].lut;
+  const uint8_t* channel = map.curves[layout.curves[k]].lut;
+  return layout.complemented ? channel[255 - master[255 - s]] : channel[master[s]];
+}
+
+class ComposedTables : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ComposedTables, MatchTwoLookups) {
+  std::mt19937 random(GetParam());
+  static PosterizeRun run;
+  ASSERT_EQ(ToneMapCreate(&run.map), &run.map);
+  for (int c = 0; c < TONE_CURVES; ++c) RandomCurve(&run.map.curves[c], &random);
+  PosterizeComposeTables(&run);
+
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE("data type " + std::to_string(layout.dataType));
+    const int bpp = (int)layout.curves.size();
+    const std::vector<uint8_t> source = AllValues(bpp);
+    std::vector<uint8_t> expected(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+      expected[i] = TwoLookups(run.map, layout, (int)(i % bpp), source[i]);
+
+    std::vector<uint8_t> destination(source.size(), 0xEE), input = source;
+    ToneMapLine(0, 0, 256, input.data(), destination.data(), layout.dataType, nullptr,
+                &run.map);
+    EXPECT_EQ(destination, expected);
+    EXPECT_EQ(input, source) << "the source row was written";
+
+    std::vector<uint8_t> inPlace = source;
+    ToneMapLine(0, 0, 256, inPlace.data(), inPlace.data(), layout.dataType, nullptr, &run.map);
+    EXPECT_EQ(inPlace, expected) << "in place";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Effect, ComposedTables, ::testing::Range(1u, 41u),
+                         [](const ::testing::TestParamInfo<unsigned>& p) {
+                           return "Seed" + std::to_string(p.param);
+                         });
+
+// The line leaves the destination alone for other data types and for no pixels, and
+// touches nothing past the pixels it is given.
+TEST(ToneMapLine, WritesOnlyItsPixels) {
+  static PosterizeRun run;
+  ToneMapCreate(&run.map);
+  run.map.curves[1].levels = 2;  // red
+  ToneCurveBuild(&run.map.curves[1]);
+  PosterizeComposeTables(&run);
+  struct Case {
+    const char* name;
+    int dataType, width, written;  // bytes written
+  } cases[] = {{"Type2", 2, 4, 0}, {"Type5", 5, 4, 0},   {"TypeMinus1", -1, 4, 0},
+               {"Width0", 3, 0, 0}, {"WidthMinus3", 3, -3, 0}, {"Rgb2Pixels", 3, 2, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> source(32, 200), destination(32, 0xEE);
+    ToneMapLine(0, 0, c.width, source.data(), destination.data(), c.dataType, nullptr,
+                &run.map);
+    for (int i = 0; i < 32; ++i) {
+      const uint8_t want = i < c.written ? (i % 3 == 2 ? 255 : 200) : 0xEE;
+      ASSERT_EQ(destination[i], want) << "byte " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// tone/posterize.cpp
+// The Posterize effect run: per data type, level counts on the channel curves of a tone
+// map, the curves' tables composed with the master once, and every row mapped through them.
+#include "tone/posterize.h"
+
+#include "plugin/blocks.h"
+#include "plugin/parms.h"
+#include "tone/rowdriver.h"
+
+namespace {
+
+struct ChannelSetup {
+  uint16_t id;
+  int element;  // PosterizeParms element that gives the curve's level count
+};
+
+const ChannelSetup kGreySetup[] = {{TONE_BLACK, PARM_ROW1}};
+const ChannelSetup kRgbSetup[] = {
+    {TONE_BLUE, PARM_ROW3}, {TONE_GREEN, PARM_ROW2}, {TONE_RED, PARM_ROW1}};
+const ChannelSetup kCmykSetup[] = {{TONE_CYAN, PARM_ROW1},
+                                   {TONE_MAGENTA, PARM_ROW2},
+                                   {TONE_YELLOW, PARM_ROW3},
+                                   {TONE_BLACK, PARM_ROW4}};
+
+// Selects, sets and builds the curves the data type uses; other types use none.
+void SetUpCurves(ToneMap* map, int dataType, const PosterizeParms* parms) {
+  const ChannelSetup* setup = nullptr;
+  int count = 0;
+  switch (dataType) {
+    case FX_TYPE_GREY0:
+    case FX_TYPE_GREY1:
+      setup = kGreySetup;
+      count = 1;
+      break;
+    case FX_TYPE_RGB:
+      setup = kRgbSetup;
+      count = 3;
+      break;
+    case FX_TYPE_CMYK:
+      setup = kCmykSetup;
+      count = 4;
+      break;
+    default:
+      return;
+  }
+  for (int i = 0; i < count; ++i) {
+    ToneCurve* curve = ToneMapSelectChannel(map, setup[i].id, 0);
+    curve->levels = parms->v[setup[i].element];
+    ToneCurveBuild(curve);
+  }
+}
+
+const uint8_t* Lut(const ToneMap* map, uint16_t id) { return map->curves[id - TONE_MASTER].lut; }
+
+// d = channel[255 - master[255 - s]]: grey and RGB values are densities to the master.
+void ComposeComplemented(const uint8_t* master, const uint8_t* channel, uint8_t* table) {
+  for (int s = 0; s < 256; ++s) table[s] = channel[255 - master[255 - s]];
+}
+
+// d = channel[master[s]]: ink values go through both tables as they are.
+void ComposeDirect(const uint8_t* master, const uint8_t* channel, uint8_t* table) {
+  for (int s = 0; s < 256; ++s) table[s] = channel[master[s]];
+}
+
+// The per-row loop: byte k of every pixel goes through tables[k]. Each destination byte
+// is written after its source byte is read, so source and destination may be one row.
+void MapRow(const uint8_t* source, uint8_t* destination, int32_t pixels, int bytesPerPixel,
+            const uint8_t (*tables)[256]) {
+  for (int32_t i = 0; i < pixels; ++i) {
+    for (int k = 0; k < bytesPerPixel; ++k) destination[k] = tables[k][source[k]];
+    source += bytesPerPixel;
+    destination += bytesPerPixel;
+  }
+}
+
+}  // namespace
+
+void PosterizeComposeTables(PosterizeRun* run) {
+  const ToneMap* map = &run->map;
+  const uint8_t* master = Lut(map, TONE_MASTER);
+  ComposeComplemented(master, Lut(map, TONE_BLACK), run->grey[0]);
+  ComposeComplemented(master, Lut(map, TONE_BLUE), run->rgb[0]);
+  ComposeComplemented(master, Lut(map, TONE_GREEN), run->rgb[1]);
+  ComposeComplemented(master, Lut(map, TONE_RED), run->rgb[2]);
+  for (int k = 0; k < 4; ++k)
+    ComposeDirect(master, Lut(map, (uint16_t)(TONE_CYAN + k)), run->cmyk[k]);
+}
+
+int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* destination,
+                int dataType, void*, void* privateData) {
+  const PosterizeRun* run = static_cast<const PosterizeRun*>(privateData);
+  if (width <= 0) return 0;
+  switch (dataType) {
+    case FX_TYPE_GREY0:
+    case FX_TYPE_GREY1:
+      MapRow(source, destination, width, 1, run->grey);
+      break;
+    case FX_TYPE_RGB:
+      MapRow(source, destination, width, 3, run->rgb);
+      break;
+    case FX_TYPE_CMYK:
+      MapRow(source, destination, width, 4, run->cmyk);
+      break;
+    default:
+      break;  // other layouts are left as the destination row came
+  }
+  return 0;
+}
+
+int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
+  // The map and its composed tables share one block, released before returning.
+  PosterizeRun* run = static_cast<PosterizeRun*>(BlockAlloc(sizeof(PosterizeRun)));
+  if (!run) return 0;
+  ToneMapCreate(&run->map);
+  SetUpCurves(&run->map, context->dataType, parms);
+  PosterizeComposeTables(run);
+
+  void* kept = context->privateData;
+  context->privateData = &run->map;
+  int result = FrameRowDriver(context, ToneMapLine, 0);
+  context->privateData = kept;
+  BlockFree(run);
+  return result;
+}
+
+extern "C" int FX FXApplyEffect(FxEffectContext* context) {
+  if (!context->privateData) return 0;
+  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
+}
