@@ -7,13 +7,21 @@
 #include "plugin/module.h"
 #include "plugin/parms.h"
 
+namespace {
+// The block the latest FXBeginParms stored, until an FXEndParms releases it. Only this
+// block is released when a record comes back without FXEndParms: whatever else a
+// record holds there is the host's, and may be no block at all.
+PosterizeParms* StoredParms = nullptr;
+}  // namespace
+
 extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
   // Without a block the panel would have nothing to edit: refuse, and leave the
   // record and any open panel as they were.
   PosterizeParms* parms = ParseParms(text, nullptr);
   if (!parms) return 0;
-  // A block that an earlier FXBeginParms on this record left without FXEndParms.
-  if (CurrentParmsContext == context) BlockFree(context->parms);
+  // A block that an earlier FXBeginParms left in this record without FXEndParms.
+  if (context->parms && context->parms == StoredParms) BlockFree(context->parms);
+  StoredParms = parms;
   CurrentParmsContext = context;
   context->parms = parms;
 
@@ -24,6 +32,7 @@ extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
 }
 
 extern "C" int FX FXEndParms(FxParmsContext* context) {
+  if (context->parms == StoredParms) StoredParms = nullptr;
   int result = DestroyPanel(context);
   UnregisterPatchClass(ModuleInstance);  // after the panel: its controls are patches
   return result;
