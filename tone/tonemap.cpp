@@ -1,0 +1,205 @@
+// tone/tonemap.cpp
+// The tone map: curve reset, flip and table build, and channel selection.
+// Out-of-range fields get a defined, memory-safe result: the walk uses 1 to 13 points and
+// writes only entries 0 to 255, a stretch over a span of 0 is off, and integer products
+// are widened so that no field value can overflow (for in-range fields the results are
+// those of 32-bit arithmetic).
+#include "tone/tonemap.h"
+
+#include "plugin/blocks.h"
+
+// Doubles are computed in double precision: the x87 unit would keep the intermediates in
+// extended precision and round the contrast and band positions differently.
+#pragma GCC target("sse2", "fpmath=sse")
+
+namespace {
+
+bool IsChannel(uint16_t id) { return id >= TONE_MASTER && id <= TONE_BLACK; }
+
+// Half away from zero. Every caller keeps v well inside the 32-bit range.
+int32_t RoundHalfAway(double v) { return v >= 0.0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5); }
+
+int64_t ClampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// The points that flip and build work on: numPoints held to 1..13.
+int32_t PointsInUse(const ToneCurve* curve) {
+  int32_t n = curve->numPoints;
+  return n < 1 ? 1 : (n > TONE_MAX_POINTS ? TONE_MAX_POINTS : n);
+}
+
+// 2.55 x brightness, rounded half away from zero.
+int64_t BrightnessOffset(int32_t brightness) {
+  int64_t b = brightness;
+  if (b > 0) return (b * 255 + 50) / 100;
+  if (b < 0) return (50 - b * 255) / -100;
+  return 0;
+}
+
+struct Stretch {
+  bool on;
+  int64_t lo;
+  int64_t span;
+};
+
+// The x range of the 11 points mapped onto 0..255; off when it already spans 0..255, and
+// off for a span of 0, where it would divide by zero.
+Stretch StretchOf(const ToneCurve* curve) {
+  Stretch stretch = {false, 0, 0};
+  if (curve->autoRange != 1 || curve->numPoints != 11) return stretch;
+  int64_t lo = curve->points[10].x;
+  int64_t hi = lo;
+  for (int i = 0; i < 10; ++i) {
+    int64_t x = curve->points[i].x;
+    if (x > hi) hi = x;
+    if (x < lo) lo = x;
+  }
+  stretch.lo = lo;
+  stretch.span = hi - lo;
+  stretch.on = (lo > 0 || hi < 255) && stretch.span != 0;
+  return stretch;
+}
+
+// Writes lut[xa..xb] along the segment in 8-bit fixed point; entries outside the table
+// are skipped.
+void WalkSegment(ToneCurve* curve, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
+                 int64_t offset) {
+  if (xa >= xb) return;
+  int64_t slope = ((int64_t)yb - ya) * 256 / ((int64_t)xb - xa);
+  int32_t first = xa < 0 ? 0 : xa;
+  int32_t last = xb > 255 ? 255 : xb;
+  for (int32_t j = first; j <= last; ++j) {
+    int64_t v = ClampByte((slope * ((int64_t)j - xa) + 128) / 256 - offset + ya);
+    curve->lut[j] = (uint8_t)(curve->negative ? 255 - v : v);
+  }
+}
+
+// The points after stretch and contrast, joined into the table.
+void WalkCurve(ToneCurve* curve, int64_t offset, double fx, double fy) {
+  int32_t n = PointsInUse(curve);
+  Stretch stretch = StretchOf(curve);
+  int32_t xs[TONE_MAX_POINTS];
+  int32_t ys[TONE_MAX_POINTS];
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t x = curve->points[i].x;
+    // Every x lies within lo..lo+span here, so the stretched x is within 0..255.
+    if (stretch.on) x = (int32_t)(((x - stretch.lo) * 255 + stretch.span / 2) / stretch.span);
+    if (fx >= 0.0) x = RoundHalfAway(((double)x - 128.0) * fx) + 128;
+    int32_t y = curve->points[i].y;
+    if (fy >= 0.0) y = RoundHalfAway(((double)y - 128.0) * fy) + 128;
+    xs[i] = x;
+    ys[i] = y;
+  }
+  WalkSegment(curve, 0, ys[0], xs[0], ys[0], offset);
+  for (int32_t i = 1; i < n; ++i) WalkSegment(curve, xs[i - 1], ys[i - 1], xs[i], ys[i], offset);
+  WalkSegment(curve, xs[n - 1], ys[n - 1], 255, ys[n - 1], offset);
+}
+
+// Cuts the table into bands by running sums of the band width and of the index step.
+// Every index read lies at or after the entry being written, so each band takes a value
+// of the table as the walk left it.
+void Posterize(uint8_t* lut, int32_t levels) {
+  double step = 256.0;
+  double inc = 0.0;
+  uint8_t value = lut[128];
+  if (levels > 1) {
+    step = 256.0 / (double)levels;
+    inc = 256.0 / (double)(levels - 1);
+    value = lut[0];
+  }
+  double acc = 0.0;
+  double next = step;
+  int32_t t = RoundHalfAway(step);
+  for (int32_t j = 0; j < 256; ++j) {
+    if (j >= t) {
+      acc = acc + inc;
+      value = lut[ClampByte(RoundHalfAway(acc))];
+      next = next + step;
+      t = RoundHalfAway(next);
+    }
+    lut[j] = value;
+  }
+}
+
+void Threshold(uint8_t* lut, int32_t threshold) {
+  int64_t limit = ((int64_t)threshold * 255 + 50) / 100;
+  for (int j = 0; j < 256; ++j) lut[j] = lut[j] >= limit ? 255 : 0;
+}
+
+}  // namespace
+
+ToneMap* ToneMapCreate(ToneMap* storage) {
+  ToneMap* map = storage ? storage : (ToneMap*)BlockAlloc((int32_t)sizeof(ToneMap));
+  if (!map) return nullptr;
+  for (int c = 0; c < TONE_CURVES; ++c) ToneCurveReset(&map->curves[c], 11, 0);
+  map->channel = TONE_NONE;
+  return map;
+}
+
+ToneCurve* ToneMapSelectChannel(ToneMap* map, uint16_t id, int32_t move) {
+  ToneCurve moved;
+  if (move) {
+    ToneCurve* source = &map->curves[IsChannel(map->channel) ? map->channel - TONE_MASTER : 0];
+    moved = *source;
+    ToneCurveReset(source, 11, 0);
+    map->channel = id;
+  }
+  if (!IsChannel(id)) return nullptr;
+  ToneCurve* target = &map->curves[id - TONE_MASTER];
+  if (move) *target = moved;
+  // Ink curves keep their points flipped: every selection flips them again.
+  target->flipped = id >= TONE_CYAN ? 1 : 0;
+  if (target->flipped) ToneCurveFlip(target);
+  return target;
+}
+
+void ToneCurveReset(ToneCurve* curve, int32_t n, int32_t f) {
+  // Only 1 to 13 points fit the record.
+  if (n < 1) n = 1;
+  if (n > TONE_MAX_POINTS) n = TONE_MAX_POINTS;
+  double d = n == 1 ? 0.0 : 255.0 / (double)(n - 1);
+  curve->numPoints = n;
+  for (int32_t i = 0; i < TONE_MAX_POINTS; ++i) {
+    int32_t v = i < n ? RoundHalfAway((double)i * d) : 0;
+    curve->points[i].x = v;
+    curve->points[i].y = v;
+  }
+  if (f >= 0) curve->flipped = f;
+  curve->autoRange = 0;
+  curve->contrast = 0;
+  curve->brightness = 0;
+  curve->threshold = 0;
+  curve->negative = 0;
+  curve->levels = 256;
+  ToneCurveBuild(curve);
+  curve->edited = 0;
+}
+
+void ToneCurveBuild(ToneCurve* curve) {
+  curve->edited = 1;
+  if (curve->flipped) ToneCurveFlip(curve);
+  int64_t offset = BrightnessOffset(curve->brightness);
+  // A negative factor is off; the integer goes to double before the sum.
+  double fx = -1.0;
+  double fy = -1.0;
+  if (curve->contrast < 0) fy = ((double)curve->contrast + 100.0) * 0.01;
+  if (curve->contrast > 0) fx = (100.0 - (double)curve->contrast) * 0.01;
+  WalkCurve(curve, offset, fx, fy);
+  if (curve->levels < 256) Posterize(curve->lut, curve->levels);
+  if (curve->threshold != 0) Threshold(curve->lut, curve->threshold);
+  if (curve->flipped) ToneCurveFlip(curve);
+}
+
+void ToneCurveFlip(ToneCurve* curve) {
+  // Wrapping arithmetic, so that two flips restore any stored value.
+  int32_t n = PointsInUse(curve);
+  for (int32_t i = 0; i < n; ++i) {
+    curve->points[i].x = (int32_t)(255u - (uint32_t)curve->points[i].x);
+    curve->points[i].y = (int32_t)(255u - (uint32_t)curve->points[i].y);
+  }
+  for (int32_t k = 0; k < n / 2; ++k) {
+    TonePoint kept = curve->points[k];
+    curve->points[k] = curve->points[n - 1 - k];
+    curve->points[n - 1 - k] = kept;
+  }
+  curve->brightness = (int32_t)(0u - (uint32_t)curve->brightness);
+}
