@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/blocks.h"
+#include "tests/support/global_calls.h"
 #include "tone/tonemap.h"
 
 namespace {
@@ -76,6 +77,26 @@ TEST(Create, GivenStorageAndBlock) {
     }
   }
   BlockFree(block);
+}
+
+// Without storage the map is one block; when that cannot be had, the result is null.
+// Given storage needs no block at all.
+TEST(Create, AllocationFails) {
+  GlobalCallLog log{GetModuleHandleA(nullptr)};
+  ASSERT_TRUE(log.installed());
+  log.failAlloc = true;
+  EXPECT_EQ(ToneMapCreate(nullptr), nullptr);
+  ToneMap storage;
+  EXPECT_EQ(ToneMapCreate(&storage), &storage);
+  EXPECT_EQ(storage.channel, TONE_NONE);
+  EXPECT_EQ(log.Of('A').size(), 1u);
+  EXPECT_EQ(log.Live(), 0);
+  log.failAlloc = false;
+  ToneMap* block = ToneMapCreate(nullptr);
+  ASSERT_NE(block, nullptr);
+  BlockFree(block);
+  EXPECT_EQ(log.Of('A').size(), 2u);
+  EXPECT_EQ(log.Live(), 0);
 }
 
 // Every channel without move: its own curve, flipped for the inks only, channel kept.
