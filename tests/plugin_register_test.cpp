@@ -182,18 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FirstFailureWins", kCategoryKey, "Name", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)}),
     CaseName<FailureCase>);
 
-// A copy of the module in nested folders, so that its full path is exactly 259 bytes.
+// A copy of the module in nested folders, so that its full path is exactly length bytes.
 class LongPathCopy {
  public:
-  explicit LongPathCopy(const std::string& source) {
+  LongPathCopy(const std::string& source, int length) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     std::string dir = std::string(temp) + "poster" + std::to_string(GetCurrentProcessId());
     const std::string file = "\\POSTER.dfx";
-    if (259 - static_cast<int>(dir.size() + file.size()) == 1) dir += "x";
+    if (length - static_cast<int>(dir.size() + file.size()) == 1) dir += "x";
     CreateDirectoryA(dir.c_str(), nullptr);
     dirs_.push_back(dir);
-    int rest = 259 - static_cast<int>(dir.size() + file.size());
+    int rest = length - static_cast<int>(dir.size() + file.size());
     while (rest > 0) {
       int len = std::min(rest - 1, 120);
       if (rest - (len + 1) == 1) --len;
@@ -220,7 +220,7 @@ class LongPathCopy {
 };
 
 TEST_F(Registration, PathOf259BytesIsStoredWhole) {
-  LongPathCopy copy(path);
+  LongPathCopy copy(path, 259);
   ASSERT_EQ(copy.path().size(), 259u);
   ASSERT_NE(copy.module(), nullptr) << "cannot load " << copy.path();
   std::string copyPath = ModulePath(copy.module());
@@ -245,5 +245,48 @@ TEST_F(Registration, PathOf259BytesIsStoredWhole) {
   ExpectKey(kCategoryKey, true, category);
   ExpectKey(kEffectKey, true, effect);
 }
+
+// GetModuleFileNameA made to fail, or to fill the whole buffer without a terminator as
+// it does for a path that does not fit.
+struct PathFailureCase {
+  const char* name;
+  bool truncated;  // else the call fails outright
+  DWORD error;
+};
+
+DWORD pathError;
+bool pathTruncated;
+
+DWORD WINAPI HookModuleFileName(HMODULE, LPSTR buffer, DWORD size) {
+  SetLastError(pathError);
+  if (!pathTruncated) return 0;
+  memset(buffer, 'p', size);
+  return size;
+}
+
+class RegistrationPathFailure : public Registration,
+                                public ::testing::WithParamInterface<PathFailureCase> {};
+
+TEST_P(RegistrationPathFailure, IsReportedAndNeverOverRead) {
+  const PathFailureCase& c = GetParam();
+  pathError = c.error;
+  pathTruncated = c.truncated;
+  RegistryHooks hooks(Poster().module);
+  ImportHook fileName(Poster().module, "kernel32.dll", "GetModuleFileNameA",
+                      reinterpret_cast<void*>(HookModuleFileName));
+  ASSERT_TRUE(hooks.installed() && fileName.installed());
+  EXPECT_EQ(Poster().registerServer(), HRESULT_FROM_WIN32(c.error));
+  for (const ValueSet& set : calls.sets) {
+    SCOPED_TRACE(set.name);
+    EXPECT_EQ(set.size, set.data.size());
+    EXPECT_LT(set.size, 260u) << "the path buffer holds 259 characters";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RegistrationPathFailure,
+    ::testing::Values(PathFailureCase{"Fails", false, ERROR_MOD_NOT_FOUND},
+                      PathFailureCase{"Truncated", true, ERROR_INSUFFICIENT_BUFFER}),
+    CaseName<PathFailureCase>);
 
 }  // namespace
