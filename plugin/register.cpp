@@ -1,8 +1,9 @@
 // plugin/register.cpp
 // Self-registration under the host's effect keys. Every value is stored with the
 // string's length as its size, without the terminator, as the host reads them.
-// Unlike the host's original contract, a failed key or value is reported: the result
-// is the first failing call's error, and S_OK only when every write succeeded.
+// A key or value that cannot be written, or a module path that does not fit, is
+// reported rather than hidden: the result is the first failing call's error, S_OK only
+// when every write succeeded, and the other key and values are still written.
 #include <string.h>
 #include <windows.h>
 
