@@ -38,25 +38,32 @@ void RegisterOnce() {
 
 }  // namespace
 
-PanelHost::PanelHost() {
+PanelHost::PanelHost(HostKind kind) {
   RegisterOnce();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   frame_ = CreateWindowExA(0, kFrameClass, "Panel test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                            40, 30, 520, 400, nullptr, nullptr, instance, nullptr);
-  RECT client;
-  GetClientRect(frame_, &client);
-  host_ = CreateWindowExA(0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                          client.right, client.bottom, frame_, nullptr, instance, nullptr);
+  RECT client = {0, 0, 400, 300};
+  if (frame_) GetClientRect(frame_, &client);
+  if (kind == HostKind::ChildOfFrame)
+    host_ = CreateWindowExA(0, kHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                            client.right, client.bottom, frame_, nullptr, instance, nullptr);
+  else
+    host_ = CreateWindowExA(0, kHostClass, "Panel test popup",
+                            WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, 600, 60, 300,
+                            320, frame_, nullptr, instance, nullptr);
   if (!frame_ || !host_) {
     fprintf(stderr, "cannot create the host windows (error %lu)\n", GetLastError());
     std::abort();
   }
-  SetForegroundWindow(frame_);
-  SetActiveWindow(frame_);
+  HWND top = kind == HostKind::ChildOfFrame ? frame_ : host_;
+  SetForegroundWindow(top);
+  SetActiveWindow(top);
   PumpPanelMessages();
 }
 
 PanelHost::~PanelHost() {
+  if (host_) DestroyWindow(host_);
   if (frame_) DestroyWindow(frame_);
   PumpPanelMessages();
 }

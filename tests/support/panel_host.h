@@ -10,11 +10,15 @@
 
 #include "plugin/hostrecords.h"
 
+// Where the panel's parent window sits: a child filling the frame's client area, or a
+// floating popup that the frame owns (GetParent of it gives the frame).
+enum class HostKind { ChildOfFrame, PopupOwnedByFrame };
+
 class PanelHost {
  public:
-  // Visible frame with the host child filling its client area; initialises the
-  // common-controls trackbar class as a host process must.
-  PanelHost();
+  // Visible frame and host window; initialises the common-controls trackbar class as
+  // a host process must.
+  explicit PanelHost(HostKind kind = HostKind::ChildOfFrame);
   ~PanelHost();
   PanelHost(const PanelHost&) = delete;
   PanelHost& operator=(const PanelHost&) = delete;
