@@ -8,11 +8,22 @@
 
 #include "plugin/blocks.h"
 
-// Doubles are computed in double precision: the x87 unit would keep the intermediates in
-// extended precision and round the contrast and band positions differently.
-#pragma GCC target("sse2", "fpmath=sse")
-
 namespace {
+
+// The curve arithmetic is done in double precision. The x87 unit keeps intermediates in
+// extended precision by default, which rounds some contrast and band positions
+// differently; its precision control is set to 53 bits for the length of a reset or
+// build and put back afterwards, so the host's floating-point state is untouched and no
+// SSE2 processor is required.
+uint16_t BeginDoublePrecision() {
+  uint16_t saved;
+  __asm__ volatile("fnstcw %0" : "=m"(saved) : : "memory");
+  uint16_t word = (uint16_t)((saved & ~0x0300u) | 0x0200u);
+  __asm__ volatile("fldcw %0" : : "m"(word) : "memory");
+  return saved;
+}
+
+void EndDoublePrecision(uint16_t saved) { __asm__ volatile("fldcw %0" : : "m"(saved) : "memory"); }
 
 bool IsChannel(uint16_t id) { return id >= TONE_MASTER && id <= TONE_BLACK; }
 
@@ -153,6 +164,7 @@ ToneCurve* ToneMapSelectChannel(ToneMap* map, uint16_t id, int32_t move) {
 }
 
 void ToneCurveReset(ToneCurve* curve, int32_t n, int32_t f) {
+  uint16_t precision = BeginDoublePrecision();
   // Only 1 to 13 points fit the record.
   if (n < 1) n = 1;
   if (n > TONE_MAX_POINTS) n = TONE_MAX_POINTS;
@@ -172,9 +184,11 @@ void ToneCurveReset(ToneCurve* curve, int32_t n, int32_t f) {
   curve->levels = 256;
   ToneCurveBuild(curve);
   curve->edited = 0;
+  EndDoublePrecision(precision);
 }
 
 void ToneCurveBuild(ToneCurve* curve) {
+  uint16_t precision = BeginDoublePrecision();
   curve->edited = 1;
   if (curve->flipped) ToneCurveFlip(curve);
   int64_t offset = BrightnessOffset(curve->brightness);
@@ -187,6 +201,7 @@ void ToneCurveBuild(ToneCurve* curve) {
   if (curve->levels < 256) Posterize(curve->lut, curve->levels);
   if (curve->threshold != 0) Threshold(curve->lut, curve->threshold);
   if (curve->flipped) ToneCurveFlip(curve);
+  EndDoublePrecision(precision);
 }
 
 void ToneCurveFlip(ToneCurve* curve) {
