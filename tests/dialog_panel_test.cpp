@@ -56,7 +56,10 @@ class Panel : public ::testing::Test {
 };
 
 TEST_F(Panel, SitsInTheHostWindowWithTheExportedProcedure) {
+  SetFocus(host_.host());
+  ASSERT_EQ(GetFocus(), host_.host());
   Open(nullptr, FX_TYPE_RGB);
+  EXPECT_EQ(GetFocus(), host_.host()) << "opening the panel leaves the keyboard focus alone";
   EXPECT_EQ(GetParent(panel_), host_.host());
   EXPECT_EQ(host_.panelCount(), 1);
   EXPECT_TRUE(IsWindowVisible(panel_));
