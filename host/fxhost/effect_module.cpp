@@ -1,0 +1,81 @@
+// host/fxhost/effect_module.cpp
+#include "host/fxhost/effect_module.h"
+
+#include <vector>
+
+#include "host/fxhost/error.h"
+
+namespace {
+
+template <typename Fn>
+Fn Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+std::wstring FullPath(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::vector<wchar_t> buffer(size + 1);
+  DWORD length = GetFullPathNameW(path.c_str(), size + 1, buffer.data(), nullptr);
+  if (length == 0 || length > size) return path;
+  return std::wstring(buffer.data(), length);
+}
+
+std::wstring DefaultEffectPath() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return L"POSTER.dfx";
+    if (length < buffer.size()) {
+      std::wstring exe(buffer.data(), length);
+      size_t slash = exe.find_last_of(L"\\/");
+      return (slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1)) +
+             L"POSTER.dfx";
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+EffectModule::EffectModule(const std::wstring& path) : path_(FullPath(path)) {
+  DWORD attributes = GetFileAttributesW(path_.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    Fail(L"effect module not found: " + path_);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    Fail(L"effect path is a folder, not a module: " + path_);
+
+  // No system dialog for a module that cannot be loaded; the message goes to stderr.
+  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  DWORD error = GetLastError();
+  SetErrorMode(oldMode);
+  if (!module_)
+    Fail(L"cannot load effect module " + path_ + L": " + SystemMessage(error));
+
+  query = Bind<FXQueryFn>(module_, "FXQuery");
+  beginEffect = Bind<FXBeginEffectFn>(module_, "FXBeginEffect");
+  applyEffect = Bind<FXApplyEffectFn>(module_, "FXApplyEffect");
+  endEffect = Bind<FXEndEffectFn>(module_, "FXEndEffect");
+  beginParms = Bind<FXBeginParmsFn>(module_, "FXBeginParms");
+  getParms = Bind<FXGetParmsFn>(module_, "FXGetParms");
+  endParms = Bind<FXEndParmsFn>(module_, "FXEndParms");
+
+  std::wstring missing;
+  auto note = [&missing](bool present, const wchar_t* name) {
+    if (!present) missing += (missing.empty() ? L"" : L", ") + std::wstring(name);
+  };
+  note(query != nullptr, L"FXQuery");
+  note(beginEffect != nullptr, L"FXBeginEffect");
+  note(applyEffect != nullptr, L"FXApplyEffect");
+  note(endEffect != nullptr, L"FXEndEffect");
+  if (!missing.empty()) {
+    FreeLibrary(module_);
+    module_ = nullptr;
+    Fail(L"not an effect module: " + path_ + L" has no export " + missing);
+  }
+}
+
+EffectModule::~EffectModule() {
+  if (module_) FreeLibrary(module_);
+}

@@ -1,0 +1,149 @@
+// host/fxhost/effect_run.cpp
+#include "host/fxhost/effect_run.h"
+
+#include <cstring>
+
+#include "host/fxhost/error.h"
+
+namespace {
+
+// The callback has no user argument, so the run in progress is found here. Effects
+// run on the calling thread, one at a time.
+struct ActiveRun {
+  const ProgressFn* progress = nullptr;
+  bool stopAsked = false;
+};
+ActiveRun* activeRun = nullptr;
+
+int FX ProgressTrampoline(int done, int total, int /*flag*/) {
+  ActiveRun* run = activeRun;
+  if (!run) return 0;
+  bool stop = false;
+  try {
+    stop = run->progress && *run->progress && (*run->progress)(done, total);
+  } catch (...) {
+    // Nothing may unwind through the effect's frames: an error in the callback stops.
+    stop = true;
+  }
+  if (stop) run->stopAsked = true;
+  return stop ? 1 : 0;
+}
+
+class ActiveRunScope {
+ public:
+  explicit ActiveRunScope(ActiveRun* run) : previous_(activeRun) { activeRun = run; }
+  ~ActiveRunScope() { activeRun = previous_; }
+  ActiveRunScope(const ActiveRunScope&) = delete;
+  ActiveRunScope& operator=(const ActiveRunScope&) = delete;
+
+ private:
+  ActiveRun* previous_;
+};
+
+// FXEndEffect for a record that FXBeginEffect accepted, on every way out.
+class EffectSession {
+ public:
+  EffectSession(const EffectModule& effect, FxEffectContext* context)
+      : effect_(effect), context_(context) {}
+  ~EffectSession() { effect_.endEffect(context_); }
+  EffectSession(const EffectSession&) = delete;
+  EffectSession& operator=(const EffectSession&) = delete;
+
+ private:
+  const EffectModule& effect_;
+  FxEffectContext* context_;
+};
+
+}  // namespace
+
+HostFrame::HostFrame(int width, int height, int dataType)
+    : frame_(CFrame::Create(width, height, dataType)) {
+  if (!frame_)
+    Fail(L"the frame library cannot make a " + std::to_wstring(width) + L" x " +
+         std::to_wstring(height) + L" frame of data type " + std::to_wstring(dataType));
+}
+
+void CopyIntoFrame(const Image& image, CFrame* frame) {
+  size_t row = static_cast<size_t>(image.width) * ChannelCount(image.kind);
+  for (int y = 0; y < image.height; ++y)
+    memcpy(frame->Pixels() + y * frame->Stride(), image.colour.data() + y * row, row);
+}
+
+void CopyFromFrame(CFrame* frame, Image* image) {
+  size_t row = static_cast<size_t>(image->width) * ChannelCount(image->kind);
+  for (int y = 0; y < image->height; ++y)
+    memcpy(image->colour.data() + y * row, frame->Pixels() + y * frame->Stride(), row);
+}
+
+EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFrame* src,
+                       CFrame* dst, const ProgressFn& progress) {
+  EffectResult result;
+  if (src->Width() != dst->Width() || src->Height() != dst->Height() ||
+      src->DataType() != dst->DataType()) {
+    result.failure = L"source and destination frames differ";
+    return result;
+  }
+
+  // Records the host owns: zero-filled, the host's own bytes included.
+  FxQueryReply reply;
+  FxQueryHost queryHost;
+  memset(&reply, 0, sizeof reply);
+  memset(&queryHost, 0, sizeof queryHost);
+  if (!effect.query(0, &queryHost, &reply)) {
+    result.failure = L"the effect does not answer the host's query (FXQuery 0 gave 0)";
+    return result;
+  }
+
+  FxEffectContext context;
+  memset(&context, 0, sizeof context);
+  context.progressProc = ProgressTrampoline;
+  context.progressRange = nullptr;
+  context.srcFrame = src;
+  context.dstFrame = dst;
+  context.dataType = src->DataType();
+  context.rect[0] = 0;
+  context.rect[1] = 0;
+  context.rect[2] = src->Width() - 1;
+  context.rect[3] = src->Height() - 1;
+  context.privateData = nullptr;
+
+  ActiveRun run;
+  run.progress = &progress;
+  ActiveRunScope scope(&run);
+
+  if (!effect.beginEffect(&context, parms.c_str())) {
+    // A refused begin may still have left a block; the end call releases it.
+    effect.endEffect(&context);
+    result.failure = L"the effect did not accept the parameter text \"" +
+                     std::wstring(parms.begin(), parms.end()) + L"\" (FXBeginEffect gave 0)";
+    return result;
+  }
+  int applied = 0;
+  {
+    EffectSession session(effect, &context);
+    applied = effect.applyEffect(&context);
+  }
+  if (applied) {
+    result.outcome = EffectOutcome::Done;
+  } else if (run.stopAsked) {
+    result.outcome = EffectOutcome::Stopped;
+  } else {
+    result.failure = L"the effect failed (FXApplyEffect gave 0)";
+  }
+  return result;
+}
+
+EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& parms,
+                                Image* image, const ProgressFn& progress) {
+  int dataType = DataTypeOf(image->kind);
+  if (CFrame::BytesPerPixel(dataType) != ChannelCount(image->kind))
+    Fail(L"the frame library's pixel size for data type " + std::to_wstring(dataType) +
+         L" does not match the image");
+  HostFrame src(image->width, image->height, dataType);
+  HostFrame dst(image->width, image->height, dataType);
+  CopyIntoFrame(*image, src.Get());
+  CopyIntoFrame(*image, dst.Get());
+  EffectResult result = RunEffect(effect, parms, src.Get(), dst.Get(), progress);
+  if (result.outcome == EffectOutcome::Done) CopyFromFrame(dst.Get(), image);
+  return result;
+}

@@ -1,0 +1,60 @@
+// host/fxhost/help.cpp
+// The text of fxhost --help.
+#include "host/fxhost/options.h"
+
+std::wstring HelpText() {
+  return LR"(fxhost - runs an image effect (.dfx) over an image file, as a host application does.
+
+Usage: fxhost [options] INPUT OUTPUT
+
+INPUT is read and never changed; OUTPUT is written under a temporary name beside it
+and renamed when complete, so a failed or stopped run leaves no output file.
+
+Images: PNG, BMP, JPEG and TIFF. Grey images go to the effect as grey (data type 0),
+colour images as RGB (data type 3), CMYK TIFF and CMYK JPEG as CMYK (data type 4).
+Alpha is kept: the effect sees only the colour channels and the output carries the
+input's alpha untouched. The output type follows OUTPUT's extension (.png, .bmp,
+.jpg/.jpeg, .tif/.tiff) and keeps the input's kind; a type that cannot hold it is
+refused: CMYK only as .tif, alpha only as .png or .tif. JPEG output is lossy.
+
+Parameter text (the effect's settings): "lock row1 row2 row3 row4"
+  lock     1: the effect's panel moves all sliders together; 0: each on its own.
+           The effect's result does not depend on it.
+  rows     level counts per colour, 1 to 256 (256 leaves a colour unchanged):
+             grey image   row 1 grey (rows 2 to 4 unused)
+             RGB image    row 1 red, row 2 green, row 3 blue (row 4 unused)
+             CMYK image   row 1 cyan, row 2 magenta, row 3 yellow, row 4 black
+  Default: "1 8 8 8 8".
+
+Options:
+  --parms "TEXT"     the parameter text, passed to the effect unchanged
+                     (e.g. --parms "1 4 4 4 4"); not combined with the options below
+  --levels N         level count N (1..256) for every colour
+  --grey N, --gray N level count of grey images
+  --red N, --green N, --blue N
+                     level counts of RGB images
+  --cyan N, --magenta N, --yellow N, --black N
+                     level counts of CMYK images
+                     (colour options override --levels; rows not given stay 8;
+                     a colour the input does not have is an error)
+  --unlock           lock flag 0 in the parameter text
+  --effect PATH      the effect module to load (default: POSTER.dfx beside fxhost.exe)
+  --overwrite        replace OUTPUT if it exists (never allowed when it is INPUT)
+  --stats            after the run, print how many distinct levels each colour
+                     channel of the result holds
+  --quiet, -q        no progress bar
+  --help, -h         this text
+
+Options take their value as the next argument or after "=" (--levels=4).
+A progress bar on stderr follows the effect's progress; Ctrl+C stops the run.
+
+Exit status: 0 done; 1 failed (missing or unreadable input, unsupported image,
+bad effect, effect failure, output problem); 2 wrong command line; 130 stopped by Ctrl+C.
+
+Examples:
+  fxhost photo.png poster.png
+  fxhost --levels 4 photo.jpg poster.png
+  fxhost --red 6 --green 3 --blue 2 --stats photo.png poster.png
+  fxhost --parms "0 4 4 4 2" scan-cmyk.tif poster-cmyk.tif
+)";
+}

@@ -1,0 +1,138 @@
+// host/fxhost/options.cpp
+#include "host/fxhost/options.h"
+
+#include <cstdio>
+
+#include "host/fxhost/console.h"
+#include "host/fxhost/error.h"
+
+namespace {
+
+struct ColourOption {
+  const wchar_t* name;
+  ImageKind kind;
+  int row;
+};
+
+const ColourOption kChannels[] = {
+    {L"grey", ImageKind::Grey, 1},    {L"gray", ImageKind::Grey, 1},
+    {L"red", ImageKind::Rgb, 1},      {L"green", ImageKind::Rgb, 2},
+    {L"blue", ImageKind::Rgb, 3},     {L"cyan", ImageKind::Cmyk, 1},
+    {L"magenta", ImageKind::Cmyk, 2}, {L"yellow", ImageKind::Cmyk, 3},
+    {L"black", ImageKind::Cmyk, 4},
+};
+
+[[noreturn]] void Usage(const std::wstring& message) {
+  Fail(message + L" (fxhost --help lists the options)", EXIT_USAGE);
+}
+
+// A level count of 1 to 256, digits only.
+int LevelCount(const std::wstring& option, const std::wstring& text) {
+  bool digits = !text.empty() && text.size() <= 6;
+  for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
+  int value = digits ? _wtoi(text.c_str()) : 0;
+  if (value < 1 || value > 256)
+    Usage(option + L" wants a level count from 1 to 256, not \"" + text + L"\"");
+  return value;
+}
+
+}  // namespace
+
+Options ParseOptions(int argc, wchar_t** argv) {
+  Options options;
+  std::vector<std::wstring> files;
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::wstring arg = argv[i];
+    if (onlyFiles || arg.size() < 2 || arg[0] != L'-') {
+      files.push_back(arg);
+      continue;
+    }
+    if (arg == L"--") {
+      onlyFiles = true;
+      continue;
+    }
+    std::wstring name = arg;
+    std::wstring value;
+    bool inlineValue = false;
+    size_t equals = arg.find(L'=');
+    if (arg.compare(0, 2, L"--") == 0 && equals != std::wstring::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> std::wstring {
+      if (inlineValue) return value;
+      if (i + 1 >= argc) Usage(name + L" needs a value");
+      return argv[++i];
+    };
+    auto noValue = [&]() {
+      if (inlineValue) Usage(name + L" takes no value");
+    };
+
+    if (name == L"-h" || name == L"--help" || name == L"-?" || name == L"/?") {
+      noValue();
+      options.help = true;
+    } else if (name == L"--effect") {
+      options.effect = takeValue();
+      if (options.effect.empty()) Usage(L"--effect needs a file name");
+    } else if (name == L"--parms") {
+      std::wstring text = takeValue();
+      bool lossless = true;
+      options.parms = ToAnsi(text, &lossless);
+      if (!lossless) Usage(L"the --parms text has characters outside the ANSI code page");
+      options.hasParms = true;
+    } else if (name == L"--levels") {
+      options.allLevels = LevelCount(name, takeValue());
+    } else if (name == L"--unlock") {
+      noValue();
+      options.unlock = true;
+    } else if (name == L"--overwrite") {
+      noValue();
+      options.overwrite = true;
+    } else if (name == L"--stats") {
+      noValue();
+      options.stats = true;
+    } else if (name == L"--quiet" || name == L"-q") {
+      noValue();
+      options.quiet = true;
+    } else {
+      const ColourOption* channel = nullptr;
+      for (const ColourOption& c : kChannels)
+        if (name == std::wstring(L"--") + c.name) channel = &c;
+      if (!channel) Usage(L"unknown option " + name);
+      options.channels.push_back(
+          ChannelLevels{name, channel->kind, channel->row, LevelCount(name, takeValue())});
+    }
+  }
+  if (options.help) return options;
+
+  if (options.hasParms &&
+      (options.allLevels || !options.channels.empty() || options.unlock))
+    Usage(L"--parms gives the whole parameter text; it cannot be combined with --levels, "
+          L"a colour option or --unlock");
+  if (files.size() < 2) Usage(L"an input and an output file are needed");
+  if (files.size() > 2) Usage(L"one input and one output file, not " +
+                              std::to_wstring(files.size()) + L" files");
+  options.input = files[0];
+  options.output = files[1];
+  return options;
+}
+
+std::string ParmsTextFor(const Options& options, ImageKind kind) {
+  if (options.hasParms) return options.parms;
+  int rows[5] = {options.unlock ? 0 : 1, 8, 8, 8, 8};
+  if (options.allLevels)
+    for (int row = 1; row <= 4; ++row) rows[row] = options.allLevels;
+  for (const ChannelLevels& channel : options.channels) {
+    if (channel.kind != kind)
+      Fail(channel.option + L" applies to " + KindName(channel.kind) +
+               L" images, and the input is a " + KindName(kind) + L" image",
+           EXIT_USAGE);
+    rows[channel.row] = channel.count;
+  }
+  char text[64];
+  snprintf(text, sizeof text, "%d %d %d %d %d", rows[0], rows[1], rows[2], rows[3],
+           rows[4]);
+  return text;
+}

@@ -1,0 +1,34 @@
+// host/fxhost/progress.h
+// The console side of a run: a progress bar on stderr and Ctrl+C as a stop request,
+// which the effect learns through its progress callback.
+#ifndef POSTER_FXHOST_PROGRESS_H
+#define POSTER_FXHOST_PROGRESS_H
+
+#include <windows.h>
+
+// Installs the console control handler: Ctrl+C and Ctrl+Break then set the stop
+// request instead of ending the process.
+void InstallStopHandler();
+// The handler itself (also for tests): TRUE for the events it turns into a stop.
+BOOL WINAPI ConsoleStopHandler(DWORD event);
+bool StopRequested();
+
+// On a terminal, a bar redrawn in place whenever its percentage changes; into a file
+// or pipe, one line that grows by a mark every 10 %.
+class ProgressBar {
+ public:
+  explicit ProgressBar(bool visible);
+  // Rows done out of total; returns true when the run should stop.
+  bool Update(int done, int total);
+  // Draws 100 % and ends the line (or just ends the line after a stop).
+  void Finish(bool complete);
+
+ private:
+  void Show(int percent);
+
+  bool visible_;
+  bool terminal_;
+  int shown_ = -1;
+};
+
+#endif

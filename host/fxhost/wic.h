@@ -1,0 +1,19 @@
+// host/fxhost/wic.h
+// The system's imaging component (WIC) as the image reader and writer use it.
+#ifndef POSTER_FXHOST_WIC_H
+#define POSTER_FXHOST_WIC_H
+
+#include <wincodec.h>
+
+#include <string>
+
+#include "host/fxhost/com.h"
+
+// The imaging factory; fails with a message when COM or WIC is unavailable.
+void CreateWicFactory(ComPtr<IWICImagingFactory>* factory);
+// A readable name of a WIC pixel format ("32bppCMYK"), for messages.
+std::wstring PixelFormatName(const WICPixelFormatGUID& format);
+// Bits per pixel of a WIC pixel format, 0 when unknown.
+UINT PixelFormatBits(IWICImagingFactory* factory, const WICPixelFormatGUID& format);
+
+#endif

@@ -1,0 +1,72 @@
+// tests/fxhost_test_effect.cpp
+// fxhost_test_effect.dfx: an effect module for the host's failure paths. Its parameter
+// text chooses what goes wrong (FXQuery comes before any text, so it looks for its word
+// on the host's command line):
+//   "noquery"  FXQuery answers 0
+//   "refuse"   FXBeginEffect answers 0
+//   "fail"     FXApplyEffect scribbles over the destination and answers 0
+//   "wait"     FXApplyEffect scribbles, then reports progress every 10 ms until the
+//              host asks it to stop (answering 0) or 20 s pass (answering 1)
+// Any other text: copies nothing and answers 1.
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/framelib/framelib.h"
+#include "plugin/hostrecords.h"
+
+namespace {
+
+char mode[16];
+
+bool Mode(const char* name) { return strcmp(mode, name) == 0; }
+
+void Scribble(FxEffectContext* context) {
+  for (int y = context->rect[1]; y <= context->rect[3]; ++y) {
+    int count = context->rect[2] - context->rect[0] + 1;
+    unsigned char* row = context->dstFrame->BuildLine(context->rect[0], y, 1, &count);
+    if (row && count > 0) memset(row, 0x5A, static_cast<size_t>(count));
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int FX FXQuery(int, void*, FxQueryReply* reply) {
+  if (strstr(GetCommandLineA(), "noquery")) return 0;
+  reply->answer = 1;
+  return 1;
+}
+
+__declspec(dllexport) int FX FXBeginEffect(FxEffectContext* context, const char* text) {
+  lstrcpynA(mode, text ? text : "", sizeof mode);
+  if (Mode("refuse")) return 0;
+  context->privateData = mode;
+  return 1;
+}
+
+__declspec(dllexport) int FX FXApplyEffect(FxEffectContext* context) {
+  if (!context->privateData) return 0;
+  if (Mode("fail")) {
+    context->progressProc(0, 1, 1);
+    Scribble(context);
+    return 0;
+  }
+  if (Mode("wait")) {
+    Scribble(context);
+    for (int i = 0; i < 2000; ++i) {
+      if (context->progressProc(i % 100, 100, 1)) return 0;
+      Sleep(10);
+    }
+    return 1;
+  }
+  return 1;
+}
+
+__declspec(dllexport) int FX FXEndEffect(FxEffectContext* context) {
+  context->privateData = nullptr;
+  return 1;
+}
+
+}  // extern "C"
