@@ -1,0 +1,64 @@
+// tests/rowkernel_plan_test.cpp
+// Which form a run gets: the copy for identity tables, the vector forms only where the
+// processor has them, the band form for the posterisation of the defaults, the tables
+// where no vector form fits. Equal tables at every position make one table of period 1.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "tests/support/case_name.h"
+#include "tone/rowkernel.h"
+#include "tone/tonemap.h"
+
+namespace {
+
+void Posterized(uint8_t* t, int levels) {
+  ToneCurve curve;
+  ToneCurveReset(&curve, 11, 0);
+  curve.levels = levels;
+  ToneCurveBuild(&curve);
+  memcpy(t, curve.lut, 256);
+}
+
+struct PlanCase {
+  const char* name;
+  int bytesPerPixel;
+  int levels[4];
+  uint32_t features;
+  int path;
+  int period;
+};
+
+const uint32_t kAll = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
+
+const PlanCase kPlanCases[] = {
+    {"IdentityRgb", 3, {256, 256, 256}, kAll, ROWKERNEL_COPY, 1},
+    {"IdentityWithoutVectors", 4, {256, 300, 256, 256}, 0, ROWKERNEL_COPY, 1},
+    {"DefaultsGrey", 1, {8}, kAll, ROWKERNEL_BANDS, 1},
+    {"DefaultsRgb", 3, {8, 8, 8}, kAll, ROWKERNEL_BANDS, 1},
+    {"DefaultsCmyk", 4, {8, 8, 8, 8}, kAll, ROWKERNEL_BANDS, 1},
+    {"DefaultsSse2Only", 3, {8, 8, 8}, ROWKERNEL_SSE2, ROWKERNEL_STEPS, 1},
+    {"DefaultsNoVectors", 3, {8, 8, 8}, 0, ROWKERNEL_TABLE, 1},
+    {"UnlockedRgb", 3, {5, 3, 8}, kAll, ROWKERNEL_BANDS, 3},
+    {"UnlockedCmyk", 4, {8, 3, 5, 2}, kAll, ROWKERNEL_BANDS, 4},
+    {"TwoLevels", 3, {2, 2, 2}, kAll, ROWKERNEL_STEPS, 1},
+    {"OneValue", 1, {1}, kAll, ROWKERNEL_STEPS, 1},
+    {"ManyBandsRgb", 3, {40, 40, 40}, kAll, ROWKERNEL_BANDS, 1},
+    {"TooManyStepsSse2Only", 1, {14}, ROWKERNEL_SSE2, ROWKERNEL_TABLE, 1},
+    {"NearlyIdentity", 3, {255, 254, 253}, kAll, ROWKERNEL_TABLE, 3},
+};
+
+class Plan : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(Plan, ChoosesTheForm) {
+  const PlanCase& c = GetParam();
+  uint8_t tables[4][256];
+  for (int k = 0; k < c.bytesPerPixel; ++k) Posterized(tables[k], c.levels[k]);
+  RowKernel kernel;
+  RowKernelPlan(&kernel, c.bytesPerPixel, tables, c.features);
+  EXPECT_EQ(kernel.path, c.path);
+  EXPECT_EQ(kernel.period, c.period);
+}
+
+INSTANTIATE_TEST_SUITE_P(RowKernel, Plan, ::testing::ValuesIn(kPlanCases), CaseName<PlanCase>);
+
+}  // namespace

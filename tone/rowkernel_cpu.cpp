@@ -1,0 +1,18 @@
+// tone/rowkernel_cpu.cpp
+// What the processor offers the row forms, as cpuid reports it. A processor without
+// cpuid, or without SSE2, gets the portable form only.
+#include <cpuid.h>
+
+#include "tone/rowkernel.h"
+
+uint32_t RowKernelFeatures() {
+  unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+  // __get_cpuid first checks that the instruction exists and leaf 1 is there.
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return 0;
+  uint32_t features = 0;
+  if (edx & bit_SSE2) {
+    features |= ROWKERNEL_SSE2;
+    if (ecx & bit_SSSE3) features |= ROWKERNEL_SSSE3;
+  }
+  return features;
+}

@@ -1,0 +1,72 @@
+// tone/rowkernel_sse2.cpp
+// The step form (SSE2): a table with few value changes is its first value plus, for
+// every change at input t, the change's increment when s >= t. Sums wrap in bytes, so
+// any table of up to ROWKERNEL_MAX_STEPS changes comes out exact. Built for SSE2 here
+// only; the plan uses it when the processor has SSE2.
+#include <emmintrin.h>
+
+#include "tone/rowkernel_paths.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
+
+namespace {
+
+typedef uint32_t (*StepsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
+
+template <int P, int K>
+ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                         uint32_t bytes) {
+  __m128i base[P];
+  __m128i threshold[P][K > 0 ? K : 1];
+  __m128i delta[P][K > 0 ? K : 1];
+  for (int q = 0; q < P; ++q) {
+    base[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepBase[q]));
+    for (int k = 0; k < K; ++k) {
+      threshold[q][k] =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepThreshold[q][k]));
+      delta[q][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepDelta[q][k]));
+    }
+  }
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  const uint32_t block = 16 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      const __m128i* in = reinterpret_cast<const __m128i*>(source + i + 16 * q);
+      // Signed compare on biased bytes is the unsigned s >= t.
+      __m128i x = _mm_xor_si128(_mm_loadu_si128(in), bias);
+      __m128i value = base[q];
+      for (int k = 0; k < K; ++k)
+        value = _mm_add_epi8(value, _mm_and_si128(_mm_cmpgt_epi8(x, threshold[q][k]), delta[q][k]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16 * q), value);
+    }
+  }
+  return i;
+}
+
+template <int P>
+struct StepsRow {
+  StepsBlocks fn[ROWKERNEL_MAX_STEPS + 1];
+};
+
+template <int P>
+constexpr StepsRow<P> MakeStepsRow() {
+  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>,
+           &Blocks<P, 5>, &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>,
+           &Blocks<P, 10>, &Blocks<P, 11>, &Blocks<P, 12>}};
+}
+static_assert(ROWKERNEL_MAX_STEPS == 12, "one instance per step count");
+
+const StepsRow<1> kOnePhase = MakeStepsRow<1>();
+const StepsRow<3> kThreePhases = MakeStepsRow<3>();
+
+}  // namespace
+
+uint32_t RowStepsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                     uint32_t bytes) {
+  int count = kernel->count;
+  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return 0;
+  StepsBlocks fn = kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
+  return fn(kernel, source, destination, bytes);
+}

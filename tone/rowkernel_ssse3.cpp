@@ -1,0 +1,76 @@
+// tone/rowkernel_ssse3.cpp
+// The band form (SSSE3) for tables cut into evenly spaced bands, as posterisation cuts
+// them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table with n bands, one
+// 16-bit multiply per byte; the band's value comes from byte shuffles of up to
+// ROWKERNEL_MAX_BAND_TABLES 16-entry tables. The plan checks every input of every table
+// before it chooses this form. Built for SSSE3 here only.
+#include <tmmintrin.h>
+
+#include "tone/rowkernel_paths.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
+
+namespace {
+
+typedef uint32_t (*BandsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
+
+inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
+
+// P vectors per block; T shuffle tables; O: lanes have their own offsets.
+template <int P, int T, bool O>
+ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                          uint32_t bytes) {
+  __m128i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
+  for (int q = 0; q < P; ++q) {
+    lowMultiplier[q] = _mm_loadu_si128(Vec(kernel->bandMultiplier[q]));
+    highMultiplier[q] = _mm_loadu_si128(Vec(kernel->bandMultiplier[q] + 8));
+    offset[q] = _mm_loadu_si128(Vec(kernel->bandOffset[q]));
+  }
+  for (int t = 0; t < T; ++t) values[t] = _mm_loadu_si128(Vec(kernel->bandValues[t]));
+  const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
+  // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
+  // index to a set top bit, which the shuffle turns into 0.
+  const __m128i select = _mm_set1_epi8(0x70);
+  const uint32_t block = 16 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      __m128i x = _mm_loadu_si128(Vec(source + i + 16 * q));
+      // Words s * 256 + 128, times the band count, high half: the band.
+      __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(half, x), lowMultiplier[q]);
+      __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(half, x), highMultiplier[q]);
+      __m128i band = _mm_packus_epi16(low, high);
+      if (O) band = _mm_add_epi8(band, offset[q]);
+      __m128i value;
+      if (T == 1) {
+        value = _mm_shuffle_epi8(values[0], band);
+      } else {
+        value = _mm_shuffle_epi8(values[0], _mm_adds_epu8(band, select));
+        for (int t = 1; t < T; ++t) {
+          __m128i index = _mm_sub_epi8(band, _mm_set1_epi8(static_cast<char>(16 * t)));
+          value = _mm_or_si128(value, _mm_shuffle_epi8(values[t], _mm_adds_epu8(index, select)));
+        }
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16 * q), value);
+    }
+  }
+  return i;
+}
+
+static_assert(ROWKERNEL_MAX_BAND_TABLES == 4, "one instance per table count");
+// By period 1, 3 and 4, then table count 1 to 4.
+const BandsBlocks kBlocks[3][ROWKERNEL_MAX_BAND_TABLES] = {
+    {&Blocks<1, 1, false>, &Blocks<1, 2, false>, &Blocks<1, 3, false>, &Blocks<1, 4, false>},
+    {&Blocks<3, 1, true>, &Blocks<3, 2, true>, &Blocks<3, 3, true>, &Blocks<3, 4, true>},
+    {&Blocks<1, 1, true>, &Blocks<1, 2, true>, &Blocks<1, 3, true>, &Blocks<1, 4, true>}};
+
+}  // namespace
+
+uint32_t RowBandsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                     uint32_t bytes) {
+  int tables = kernel->count;
+  if (tables < 1 || tables > ROWKERNEL_MAX_BAND_TABLES) return 0;
+  int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
+  return kBlocks[row][tables - 1](kernel, source, destination, bytes);
+}
