@@ -115,6 +115,18 @@ const ShapeCase kShapes[] = {
      [](uint8_t* t, int, std::mt19937* r) {
        PosterizedTable(t, std::uniform_int_distribution<int>(1, ROWKERNEL_MAX_STEPS + 1)(*r));
      }},
+    {"LevelsShared", ROWKERNEL_LEVELS, true,
+     [](uint8_t* t, int, std::mt19937* r) {
+       PosterizedTable(t, std::uniform_int_distribution<int>(4, 256)(*r));
+     }},
+    // Every position its own count, now and then one value or the identity.
+    {"Levels", ROWKERNEL_LEVELS, false,
+     [](uint8_t* t, int, std::mt19937* r) {
+       int pick = std::uniform_int_distribution<int>(0, 9)(*r);
+       PosterizedTable(t, pick == 0 ? 1 : pick == 1 ? 256 : std::uniform_int_distribution<int>(4, 255)(*r));
+     }},
+    {"LevelsNearlyIdentity", ROWKERNEL_LEVELS, false,
+     [](uint8_t* t, int position, std::mt19937*) { PosterizedTable(t, 255 - position); }},
     {"CopyIdentity", ROWKERNEL_COPY, true,
      [](uint8_t* t, int, std::mt19937*) { PosterizedTable(t, 256); }},
 };
@@ -203,16 +215,45 @@ TEST_P(Exact, EveryByteAsItsTable) {
 INSTANTIATE_TEST_SUITE_P(RowKernel, Exact, ::testing::ValuesIn(ExactCases()),
                          CaseName<ExactCase>);
 
+// Every level count the effect can set, alone and beside another count: the level form
+// takes every count from 4 up, and whatever form the plan picks is exact.
+TEST(RowKernelLevels, EveryLevelCount) {
+  const uint32_t all = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
+  for (int levels = -1; levels <= 257; ++levels) {
+    SCOPED_TRACE("levels " + std::to_string(levels));
+    Tables tables;
+    PosterizedTable(tables.t[0], levels);
+    PosterizedTable(tables.t[1], levels);
+    PosterizedTable(tables.t[2], 261 - levels);
+    PosterizedTable(tables.t[3], 7);
+    RowKernel kernel;
+    if (levels >= 4 && levels <= 255) {
+      EXPECT_EQ(RowKernelPlanPath(&kernel, 1, tables.t, all, ROWKERNEL_LEVELS), 1);
+    }
+    for (int bpp : {1, 3, 4}) {
+      RowKernelPlan(&kernel, bpp, tables.t, all);
+      const std::vector<uint8_t> source = Pattern(256 + 5, bpp, levels);
+      std::vector<uint8_t> out(source.size());
+      RowKernelRun(&kernel, source.data(), out.data(), 256 + 5);
+      for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_EQ(out[i], tables.t[i % bpp][source[i]])
+            << "byte " << i << ", " << bpp << " bytes per pixel, form " << kernel.path;
+    }
+  }
+}
+
 // A plan asked for a form that cannot reproduce the tables, or that needs an
 // instruction set the features lack, falls back to the tables.
 TEST(RowKernelPlanPath, RefusesWhatItCannotReproduce) {
   std::mt19937 random(5);
-  Tables step13, uneven, identity, bands65;
+  Tables step13, uneven, identity, bands65, twoLevels, bandValues;
   StepTable(step13.t[0], ROWKERNEL_MAX_STEPS + 1, &random);
   // Two bands whose boundary is off the even cut (128).
   for (int s = 0; s < 256; ++s) uneven.t[0][s] = s < 100 ? 3 : 9;
   PosterizedTable(identity.t[0], 256);
   BandTable(bands65.t[0], 16 * ROWKERNEL_MAX_BAND_TABLES + 1, &random);
+  PosterizedTable(twoLevels.t[0], 2);
+  BandTable(bandValues.t[0], 100, &random);
   const uint32_t all = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
   struct Case {
     const char* name;
@@ -226,6 +267,9 @@ TEST(RowKernelPlanPath, RefusesWhatItCannotReproduce) {
       {"BandsTooMany", &bands65, all, ROWKERNEL_BANDS},
       {"BandsWithoutSsse3", &identity, ROWKERNEL_SSE2, ROWKERNEL_BANDS},
       {"CopyNotIdentity", &uneven, all, ROWKERNEL_COPY},
+      {"LevelsTwo", &twoLevels, all, ROWKERNEL_LEVELS},
+      {"LevelsAnyValues", &bandValues, all, ROWKERNEL_LEVELS},
+      {"LevelsWithoutSse2", &identity, ROWKERNEL_SSSE3, ROWKERNEL_LEVELS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,8 +43,13 @@ const PlanCase kPlanCases[] = {
     {"TwoLevels", 3, {2, 2, 2}, kAll, ROWKERNEL_STEPS, 1},
     {"OneValue", 1, {1}, kAll, ROWKERNEL_STEPS, 1},
     {"ManyBandsRgb", 3, {40, 40, 40}, kAll, ROWKERNEL_BANDS, 1},
-    {"TooManyStepsSse2Only", 1, {14}, ROWKERNEL_SSE2, ROWKERNEL_TABLE, 1},
-    {"NearlyIdentity", 3, {255, 254, 253}, kAll, ROWKERNEL_TABLE, 3},
+    {"ManyLevelsSse2Only", 1, {14}, ROWKERNEL_SSE2, ROWKERNEL_LEVELS, 1},
+    {"NearlyIdentity", 3, {255, 254, 253}, kAll, ROWKERNEL_LEVELS, 3},
+    {"NearlyIdentityCmyk", 4, {255, 253, 254, 252}, kAll, ROWKERNEL_LEVELS, 4},
+    {"IdentityBesideLevels", 3, {256, 100, 256}, kAll, ROWKERNEL_LEVELS, 3},
+    {"NearlyIdentityNoVectors", 3, {255, 254, 253}, 0, ROWKERNEL_TABLE, 3},
+    // Two levels fit neither the level form nor, beside 200, the other two.
+    {"TwoBesideMany", 3, {2, 200, 200}, kAll, ROWKERNEL_TABLE, 3},
 };
 
 class Plan : public ::testing::TestWithParam<PlanCase> {};

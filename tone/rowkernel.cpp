@@ -104,11 +104,82 @@ bool PlanBands(RowKernel* kernel) {
   return true;
 }
 
-// Rough vector instructions per 16 bytes, to choose between the two vector forms.
-int StepsCost(const RowKernel* kernel) { return 3 * kernel->count + 3; }
-int BandsCost(const RowKernel* kernel) {
-  return 7 + (kernel->period != 1) + 4 * (kernel->count - 1);
+// The level form's constants for one table.
+struct LevelWords {
+  uint16_t bands, add, magic, shift;
+};
+
+// The level form's result for input s, in the 16-bit lanes of the vector code.
+uint32_t LevelValue(const LevelWords& c, uint32_t s) {
+  uint16_t w = (uint16_t)(s * 256 + 128);
+  uint16_t band = (uint16_t)(((uint32_t)w * c.bands) >> 16);
+  uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
+  uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
+  uint16_t x = (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1));
+  uint16_t q = (uint16_t)(((uint32_t)x * c.shift) >> 16);
+  return q > 255 ? 255 : q;
 }
+
+// (256 band + add) / d for d >= 3: the magic multiplier of the round-up method for
+// 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
+LevelWords Divisor(uint16_t bands, uint32_t d, uint32_t add) {
+  int l = 0;
+  while ((1u << l) < d) ++l;
+  LevelWords c;
+  c.bands = bands;
+  c.add = (uint16_t)add;
+  c.magic = (uint16_t)(65536u * ((1u << l) - d) / d + 1);
+  c.shift = (uint16_t)(1u << (17 - l));
+  return c;
+}
+
+bool LevelWordsFor(const uint8_t* table, LevelWords* out) {
+  const int runs = Changes(table, nullptr) + 1;
+  // One value everywhere; posterisation to n levels, where from about 171 levels on the
+  // top two bands both come out 255 and so make one run; the identity.
+  LevelWords candidates[3];
+  int count = 0;
+  if (runs == 1) {
+    candidates[count++] = Divisor(1, 3, 3u * table[0]);
+  } else {
+    for (int n = runs; n <= runs + 1 && n <= 256; ++n)
+      if (n - 1 >= 3) candidates[count++] = Divisor((uint16_t)n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
+    candidates[count++] = Divisor((uint16_t)runs, 256, 128);
+  }
+  for (int k = 0; k < count; ++k) {
+    bool exact = true;
+    for (uint32_t s = 0; s < 256 && exact; ++s) exact = LevelValue(candidates[k], s) == table[s];
+    if (exact) {
+      *out = candidates[k];
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PlanLevels(RowKernel* kernel) {
+  LevelWords words[4];
+  for (int p = 0; p < kernel->period; ++p)
+    if (!LevelWordsFor(kernel->tables[p], &words[p])) return false;
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int j = 0; j < 16; ++j) {
+      const LevelWords& c = words[LaneTable(kernel, q, j)];
+      kernel->bandMultiplier[q][j] = c.bands;
+      kernel->levelAdd[q][j] = c.add;
+      kernel->levelMagic[q][j] = c.magic;
+      kernel->levelShift[q][j] = c.shift;
+    }
+  kernel->count = 0;
+  return true;
+}
+
+// Rough cost per 16 bytes (vector instructions, a multiply counted double), to choose
+// among the vector forms.
+int StepsCost(const RowKernel* kernel) { return 3 * kernel->count + 4; }
+int BandsCost(const RowKernel* kernel) {
+  return 10 + (kernel->period != 1) + 4 * (kernel->count - 1);
+}
+const int kLevelsCost = 27;
 
 // Tables in place, period and phases set; path and count still open.
 void Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256]) {
@@ -140,19 +211,29 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
     kernel->path = ROWKERNEL_COPY;
     return;
   }
-  RowKernel bands;
-  bool haveBands = false;
+  // The cheapest vector form that reproduces the tables, else the tables.
+  RowKernel candidate = *kernel;
+  int best = 1 << 30;
+  if ((features & ROWKERNEL_SSE2) && PlanSteps(&candidate)) {
+    candidate.path = ROWKERNEL_STEPS;
+    best = StepsCost(&candidate);
+    *kernel = candidate;
+  }
   if (features & ROWKERNEL_SSSE3) {
-    bands = *kernel;
-    haveBands = PlanBands(&bands);
-    if (haveBands) bands.path = ROWKERNEL_BANDS;
+    candidate = *kernel;
+    if (PlanBands(&candidate) && BandsCost(&candidate) < best) {
+      candidate.path = ROWKERNEL_BANDS;
+      best = BandsCost(&candidate);
+      *kernel = candidate;
+    }
   }
-  if ((features & ROWKERNEL_SSE2) && PlanSteps(kernel)) {
-    kernel->path = ROWKERNEL_STEPS;
-    if (haveBands && BandsCost(&bands) < StepsCost(kernel)) *kernel = bands;
-    return;
+  if ((features & ROWKERNEL_SSE2) && kLevelsCost < best) {
+    candidate = *kernel;
+    if (PlanLevels(&candidate)) {
+      candidate.path = ROWKERNEL_LEVELS;
+      *kernel = candidate;
+    }
   }
-  if (haveBands) *kernel = bands;
 }
 
 int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
@@ -172,6 +253,9 @@ int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tabl
       break;
     case ROWKERNEL_BANDS:
       ok = (features & ROWKERNEL_SSSE3) && PlanBands(kernel);
+      break;
+    case ROWKERNEL_LEVELS:
+      ok = (features & ROWKERNEL_SSE2) && PlanLevels(kernel);
       break;
     default:
       break;
@@ -197,6 +281,9 @@ void RowKernelRun(const RowKernel* kernel, const uint8_t* source, uint8_t* desti
       break;
     case ROWKERNEL_BANDS:
       done = RowBandsRun(kernel, source, destination, bytes);
+      break;
+    case ROWKERNEL_LEVELS:
+      done = RowLevelsRun(kernel, source, destination, bytes);
       break;
     default:
       return;

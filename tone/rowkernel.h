@@ -13,7 +13,8 @@ enum RowKernelPath {
   ROWKERNEL_COPY,      // every table is the identity
   ROWKERNEL_TABLE,     // portable: one table lookup per byte, a word at a time
   ROWKERNEL_STEPS,     // SSE2: a table with few value changes as a sum of masked steps
-  ROWKERNEL_BANDS      // SSSE3: evenly cut bands, found by a multiply, valued by shuffles
+  ROWKERNEL_BANDS,     // SSSE3: evenly cut bands, found by a multiply, valued by shuffles
+  ROWKERNEL_LEVELS     // SSE2: posterised bands of any count, valued by a division
 };
 
 // Instruction sets a plan may use (RowKernelFeatures reports what the processor has).
@@ -39,11 +40,16 @@ struct RowKernel {
   uint8_t stepThreshold[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][16];
   uint8_t stepDelta[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][16];
 
-  // BANDS, per phase: the band count of each lane's table (band = ((s * 256 + 128) *
-  // count) >> 16) and the lane's first entry in the band values.
+  // BANDS and LEVELS, per phase: the band count of each lane's table (band = ((s * 256
+  // + 128) * count) >> 16). BANDS: the lane's first entry in the band values.
   uint16_t bandMultiplier[ROWKERNEL_MAX_PHASES][16];
   uint8_t bandOffset[ROWKERNEL_MAX_PHASES][16];
   uint8_t bandValues[ROWKERNEL_MAX_BAND_TABLES][16];
+  // LEVELS, per phase: value = (256 band + add) / d, as the magic multiplier for d and
+  // 2^(16 - final shift).
+  uint16_t levelAdd[ROWKERNEL_MAX_PHASES][16];
+  uint16_t levelMagic[ROWKERNEL_MAX_PHASES][16];
+  uint16_t levelShift[ROWKERNEL_MAX_PHASES][16];
 };
 
 // ROWKERNEL_SSE2 and ROWKERNEL_SSSE3 as far as the processor reports them (cpuid).

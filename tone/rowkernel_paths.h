@@ -15,6 +15,9 @@ void RowTableRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destin
 // ROWKERNEL_STEPS; needs SSE2.
 uint32_t RowStepsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                      uint32_t bytes);
+// ROWKERNEL_LEVELS; needs SSE2.
+uint32_t RowLevelsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                      uint32_t bytes);
 // ROWKERNEL_BANDS; needs SSSE3.
 uint32_t RowBandsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                      uint32_t bytes);

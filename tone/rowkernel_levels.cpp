@@ -1,0 +1,71 @@
+// tone/rowkernel_levels.cpp
+// The level form (SSE2) for posterised tables of any band count: the band as in the
+// band form, b = ((s * 256 + 128) * n) >> 16, then its value v = (256 b + h) / d by the
+// exact multiply-and-shift division of 16-bit numbers by a constant (a magic multiplier
+// with one correction step, the final shift done as a multiply so that each lane has
+// its own). Posterisation to n levels gives d = n - 1 and h = d / 2; the identity d =
+// 256. Values above 255 saturate. The plan checks every input of every table with the
+// same arithmetic before it chooses this form. Built for SSE2 here only.
+#include <emmintrin.h>
+
+#include "tone/rowkernel_paths.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
+#define ROW_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+
+namespace {
+
+typedef uint32_t (*LevelsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
+
+inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
+
+struct LaneWords {
+  __m128i bands, add, magic, shift;
+};
+
+ROW_SSE2_INLINE LaneWords Load(const RowKernel* kernel, int q, int half) {
+  return {_mm_loadu_si128(Vec(kernel->bandMultiplier[q] + 8 * half)),
+          _mm_loadu_si128(Vec(kernel->levelAdd[q] + 8 * half)),
+          _mm_loadu_si128(Vec(kernel->levelMagic[q] + 8 * half)),
+          _mm_loadu_si128(Vec(kernel->levelShift[q] + 8 * half))};
+}
+
+// Eight words s * 256 + 128 to their values.
+ROW_SSE2_INLINE __m128i Value(__m128i w, const LaneWords& c) {
+  __m128i band = _mm_mulhi_epu16(w, c.bands);
+  __m128i n = _mm_add_epi16(_mm_slli_epi16(band, 8), c.add);
+  __m128i t = _mm_mulhi_epu16(n, c.magic);
+  __m128i x = _mm_add_epi16(t, _mm_srli_epi16(_mm_sub_epi16(n, t), 1));
+  return _mm_mulhi_epu16(x, c.shift);
+}
+
+template <int P>
+ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                         uint32_t bytes) {
+  LaneWords low[P], high[P];
+  for (int q = 0; q < P; ++q) {
+    low[q] = Load(kernel, q, 0);
+    high[q] = Load(kernel, q, 1);
+  }
+  const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
+  const uint32_t block = 16 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      __m128i x = _mm_loadu_si128(Vec(source + i + 16 * q));
+      __m128i v = _mm_packus_epi16(Value(_mm_unpacklo_epi8(half, x), low[q]),
+                                   Value(_mm_unpackhi_epi8(half, x), high[q]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16 * q), v);
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+uint32_t RowLevelsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                      uint32_t bytes) {
+  return kernel->phases == 3 ? Blocks<3>(kernel, source, destination, bytes)
+                             : Blocks<1>(kernel, source, destination, bytes);
+}
