@@ -1,0 +1,110 @@
+// tests/reliability_effectcycles_test.cpp
+// A host that applies the effect for hours: 100,000 cycles of FXBeginEffect,
+// FXApplyEffect on a small frame and FXEndEffect, each with other level counts and
+// each checked, leave no memory, GDI object or window behind.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/framelib/framelib.h"
+#include "tests/support/poster_module.h"
+#include "tests/support/process_counts.h"
+
+namespace {
+
+const int kWarmUp = 1000;
+const int kCycles = 100000;
+const int kWidth = 3, kHeight = 2;
+
+// Posterisation of the identity table in closed form: band m of L covers
+// round(m * 256 / L) .. round((m + 1) * 256 / L) - 1 and takes min(255, round(m * 256 / (L - 1))).
+int Posterized(int levels, int value) {
+  if (levels >= 256) return value;
+  if (levels <= 1) return 128;
+  for (int m = 0; m < levels; ++m) {
+    int end = static_cast<int>(std::floor((m + 1) * 256.0 / levels + 0.5));
+    if (value < end) {
+      int index = static_cast<int>(std::floor(m * 256.0 / (levels - 1) + 0.5));
+      return index < 255 ? index : 255;
+    }
+  }
+  return 255;
+}
+
+int FX NeverStop(int, int, int) { return 0; }
+
+class EffectCycles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source_ = CFrame::Create(kWidth, kHeight, FX_TYPE_RGB);
+    destination_ = CFrame::Create(kWidth, kHeight, FX_TYPE_RGB);
+    ASSERT_TRUE(source_ && destination_);
+    for (size_t i = 0; i < source_->Stride() * kHeight; ++i)
+      source_->Pixels()[i] = static_cast<uint8_t>(i * 23 + 7);
+    memset(&context_, 0, sizeof context_);
+    context_.progressProc = NeverStop;
+    context_.srcFrame = source_;
+    context_.dstFrame = destination_;
+    context_.dataType = FX_TYPE_RGB;
+    context_.rect[2] = kWidth - 1;
+    context_.rect[3] = kHeight - 1;
+  }
+  void TearDown() override {
+    CFrame::Destroy(source_);
+    CFrame::Destroy(destination_);
+  }
+
+  // One host cycle with level counts that change from cycle to cycle; the first
+  // wrong result is described in *fault.
+  bool Cycle(int n, std::string* fault) {
+    const int red = 2 + n % 255, green = 2 + (n * 7) % 255, blue = 2 + (n * 13) % 255;
+    char text[64];
+    snprintf(text, sizeof text, "%d %d %d %d 8", n & 1, red, green, blue);
+    memset(destination_->Pixels(), 0xEE, destination_->Stride() * kHeight);
+    const PosterModule& m = Poster();
+    int begun = m.beginEffect(&context_, text);
+    int applied = m.applyEffect(&context_);
+    void* during = context_.privateData;
+    int ended = m.endEffect(&context_);
+    if (begun != 1 || applied != 1 || ended != 1 || !during || context_.privateData) {
+      *fault = std::string("cycle with \"") + text + "\": begin " + std::to_string(begun) +
+               ", apply " + std::to_string(applied) + ", end " + std::to_string(ended);
+      return false;
+    }
+    const int levels[3] = {blue, green, red};  // byte order of a pixel
+    for (size_t i = 0; i < destination_->Stride() * kHeight; ++i) {
+      int want = Posterized(levels[i % 3], source_->Pixels()[i]);
+      if (destination_->Pixels()[i] != want) {
+        *fault = std::string("cycle with \"") + text + "\": byte " + std::to_string(i) + " is " +
+                 std::to_string(destination_->Pixels()[i]) + ", not " + std::to_string(want);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  CFrame* source_ = nullptr;
+  CFrame* destination_ = nullptr;
+  FxEffectContext context_;
+};
+
+TEST_F(EffectCycles, HundredThousandLeaveNothingBehind) {
+  std::string fault;
+  for (int n = 0; n < kWarmUp; ++n) ASSERT_TRUE(Cycle(n, &fault)) << fault;
+  const ProcessCounts before = TakeProcessCounts();
+  for (int n = 0; n < kCycles; ++n) ASSERT_TRUE(Cycle(n, &fault)) << fault;
+  const ProcessCounts growth = CountsGrowth(before, TakeProcessCounts());
+  printf("growth over %d effect cycles: %s\n", kCycles, Describe(growth).c_str());
+  // One leaked parameter block per cycle would be 100,000 blocks and 3.2 MB.
+  EXPECT_EQ(growth.gdiObjects, 0) << Describe(growth);
+  EXPECT_EQ(growth.windows, 0) << Describe(growth);
+  EXPECT_LE(growth.heapBlocks, 16) << Describe(growth);
+  EXPECT_LE(growth.heapBytes, 16 * 1024) << Describe(growth);
+  EXPECT_LE(growth.pagefileBytes, 1 << 20) << Describe(growth);
+  EXPECT_LE(growth.committedBytes, 1 << 20) << Describe(growth);
+}
+
+}  // namespace
