@@ -9,3 +9,4 @@ set_tests_properties(reliability_panelcycles_test PROPERTIES RESOURCE_LOCK x_poi
 poster_test(reliability_loadunload_test reliability_loadunload_test.cpp LIBS comctl32 psapi)
 poster_test(reliability_exhaustion_test reliability_exhaustion_test.cpp LIBS framelib comctl32 psapi)
 set_tests_properties(reliability_loadunload_test PROPERTIES RESOURCE_LOCK x_pointer)
+poster_test(reliability_abort_test reliability_abort_test.cpp effect_frames.cpp LIBS framelib)
