@@ -10,6 +10,7 @@
 enum {
   EXIT_FAILED = 1,   // the run could not be completed
   EXIT_USAGE = 2,    // the command line is wrong
+  EXIT_CANCELLED = 3,  // the preview window was closed without Apply
   EXIT_STOPPED = 130 // Ctrl+C
 };
 

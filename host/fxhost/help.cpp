@@ -6,6 +6,7 @@ std::wstring HelpText() {
   return LR"(fxhost - runs an image effect (.dfx) over an image file, as a host application does.
 
 Usage: fxhost [options] INPUT OUTPUT
+       fxhost --preview [options] INPUT OUTPUT
 
 INPUT is read and never changed; OUTPUT is written under a temporary name beside it
 and renamed when complete, so a failed or stopped run leaves no output file.
@@ -42,6 +43,10 @@ Options:
   --overwrite        replace OUTPUT if it exists (never allowed when it is INPUT)
   --stats            after the run, print how many distinct levels each colour
                      channel of the result holds
+  --preview          open a window with the effect's panel and a live preview of
+                     the result beside it, starting from the settings above; Apply
+                     writes OUTPUT as the command line would, Cancel (or closing
+                     the window) writes nothing
   --quiet, -q        no progress bar
   --help, -h         this text
 
@@ -49,12 +54,14 @@ Options take their value as the next argument or after "=" (--levels=4).
 A progress bar on stderr follows the effect's progress; Ctrl+C stops the run.
 
 Exit status: 0 done; 1 failed (missing or unreadable input, unsupported image,
-bad effect, effect failure, output problem); 2 wrong command line; 130 stopped by Ctrl+C.
+bad effect, effect failure, output problem); 2 wrong command line; 3 preview
+cancelled; 130 stopped by Ctrl+C.
 
 Examples:
   fxhost photo.png poster.png
   fxhost --levels 4 photo.jpg poster.png
   fxhost --red 6 --green 3 --blue 2 --stats photo.png poster.png
   fxhost --parms "0 4 4 4 2" scan-cmyk.tif poster-cmyk.tif
+  fxhost --preview --levels 6 photo.png poster.png
 )";
 }

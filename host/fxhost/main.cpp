@@ -1,26 +1,24 @@
 // host/fxhost/main.cpp
 // fxhost: reads an image, runs an effect module over it as a host does, and writes
-// the result. See HelpText for the command line.
+// the result; with --preview the effect's panel and a live preview come first. See
+// HelpText for the command line.
 #include <windows.h>
+
+#include <utility>
 
 #include "host/fxhost/com.h"
 #include "host/fxhost/console.h"
 #include "host/fxhost/effect_module.h"
-#include "host/fxhost/effect_run.h"
 #include "host/fxhost/error.h"
 #include "host/fxhost/image_read.h"
-#include "host/fxhost/image_write.h"
 #include "host/fxhost/options.h"
 #include "host/fxhost/output_file.h"
 #include "host/fxhost/output_type.h"
+#include "host/fxhost/preview.h"
 #include "host/fxhost/progress.h"
-#include "host/fxhost/stats.h"
+#include "host/fxhost/write_result.h"
 
 namespace {
-
-void CheckNotStopped() {
-  if (StopRequested()) Fail(L"stopped by Ctrl+C; no output written", EXIT_STOPPED);
-}
 
 int Run(int argc, wchar_t** argv) {
   Options options = ParseOptions(argc, argv);
@@ -45,19 +43,18 @@ int Run(int argc, wchar_t** argv) {
 
   EffectModule effect(options.effect.empty() ? DefaultEffectPath() : options.effect);
   CheckNotStopped();
-  ProgressBar bar(!options.quiet);
-  EffectResult result = ApplyEffectToImage(
-      effect, parms, &image, [&bar](int done, int total) { return bar.Update(done, total); });
-  bar.Finish(result.outcome == EffectOutcome::Done);
-  if (result.outcome == EffectOutcome::Stopped) CheckNotStopped();
-  if (result.outcome != EffectOutcome::Done)
-    Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
-
-  WriteImage(output.TempPath(), type, image);
-  CheckNotStopped();
-  output.Commit();
-  if (options.stats) WriteOut(LevelReport(image));
-  if (!options.quiet) WriteErr(L"wrote " + output.Path() + L"\n");
+  if (options.preview) {
+    PreviewRequest request;
+    request.effect = &effect;
+    request.image = &image;
+    request.parms = parms;
+    request.inputName = options.input;
+    request.apply = [&](const std::string& text) {
+      WriteEffectResult(effect, text, image, type, &output, options);
+    };
+    return RunPreview(request);
+  }
+  WriteEffectResult(effect, parms, std::move(image), type, &output, options);
   return 0;
 }
 

@@ -93,6 +93,9 @@ Options ParseOptions(int argc, wchar_t** argv) {
     } else if (name == L"--stats") {
       noValue();
       options.stats = true;
+    } else if (name == L"--preview") {
+      noValue();
+      options.preview = true;
     } else if (name == L"--quiet" || name == L"-q") {
       noValue();
       options.quiet = true;

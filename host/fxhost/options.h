@@ -30,6 +30,7 @@ struct Options {
   bool overwrite = false;
   bool stats = false;
   bool quiet = false;
+  bool preview = false;      // --preview: the effect's panel and a live preview first
 };
 
 // Reads argv[1..]; a wrong command line fails with EXIT_USAGE.

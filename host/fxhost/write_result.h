@@ -1,0 +1,23 @@
+// host/fxhost/write_result.h
+// From a parameter text to the output file, as the command line does it: the effect
+// over the whole image with the progress bar, the file written under its temporary
+// name and renamed into place, and the level report when asked for. The window mode's
+// Apply takes the same path.
+#ifndef POSTER_FXHOST_WRITE_RESULT_H
+#define POSTER_FXHOST_WRITE_RESULT_H
+
+#include <string>
+
+#include "host/fxhost/effect_module.h"
+#include "host/fxhost/image.h"
+#include "host/fxhost/options.h"
+#include "host/fxhost/output_file.h"
+#include "host/fxhost/output_type.h"
+
+// Fails with a message (and EXIT_STOPPED after Ctrl+C); no output is left then.
+void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
+                       OutputType type, OutputFile* output, const Options& options);
+// Fails with EXIT_STOPPED once Ctrl+C has been pressed.
+void CheckNotStopped();
+
+#endif
