@@ -10,3 +10,4 @@ poster_test(reliability_loadunload_test reliability_loadunload_test.cpp LIBS com
 poster_test(reliability_exhaustion_test reliability_exhaustion_test.cpp LIBS framelib comctl32 psapi)
 set_tests_properties(reliability_loadunload_test PROPERTIES RESOURCE_LOCK x_pointer)
 poster_test(reliability_abort_test reliability_abort_test.cpp effect_frames.cpp LIBS framelib)
+poster_test(reliability_effectfuzz_test reliability_effectfuzz_test.cpp)
