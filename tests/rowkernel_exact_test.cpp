@@ -242,6 +242,34 @@ TEST(RowKernelLevels, EveryLevelCount) {
   }
 }
 
+// Posterised tables with one entry off by one, or one band edge moved: whichever form
+// accepts them must still give every byte of them.
+TEST(RowKernelPlanPath, NearMissesStayExact) {
+  std::mt19937 random(11);
+  const uint32_t all = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
+  for (int trial = 0; trial < 400; ++trial) {
+    Tables tables;
+    const int levels = std::uniform_int_distribution<int>(1, 256)(random);
+    PosterizedTable(tables.t[0], levels);
+    const int s = std::uniform_int_distribution<int>(0, 255)(random);
+    if (trial % 2) {
+      tables.t[0][s] = (uint8_t)(tables.t[0][s] + (trial % 4 == 1 ? 1 : -1));
+    } else if (s > 0) {
+      tables.t[0][s] = tables.t[0][s - 1];  // the band before reaches one further
+    }
+    for (int path : {ROWKERNEL_STEPS, ROWKERNEL_BANDS, ROWKERNEL_LEVELS, ROWKERNEL_COPY}) {
+      RowKernel kernel;
+      if (!RowKernelPlanPath(&kernel, 1, tables.t, all, path)) continue;
+      uint8_t in[256], out[256];
+      for (int v = 0; v < 256; ++v) in[v] = (uint8_t)v;
+      RowKernelRun(&kernel, in, out, 256);
+      for (int v = 0; v < 256; ++v)
+        ASSERT_EQ(out[v], tables.t[0][v]) << "levels " << levels << ", entry " << s
+                                          << " changed, form " << path << ", input " << v;
+    }
+  }
+}
+
 // A plan asked for a form that cannot reproduce the tables, or that needs an
 // instruction set the features lack, falls back to the tables.
 TEST(RowKernelPlanPath, RefusesWhatItCannotReproduce) {

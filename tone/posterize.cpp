@@ -1,7 +1,10 @@
 // tone/posterize.cpp
 // The Posterize effect run: per data type, level counts on the channel curves of a tone
-// map, the curves' tables composed with the master once, and every row mapped through them.
+// map, the curves' tables composed with the master once, the row form for them planned
+// once, and every row mapped with it.
 #include "tone/posterize.h"
+
+#include <string.h>
 
 #include "plugin/blocks.h"
 #include "plugin/parms.h"
@@ -62,8 +65,9 @@ void ComposeDirect(const uint8_t* master, const uint8_t* channel, uint8_t* table
   for (int s = 0; s < 256; ++s) table[s] = channel[master[s]];
 }
 
-// The per-row loop: byte k of every pixel goes through tables[k]. Each destination byte
-// is written after its source byte is read, so source and destination may be one row.
+// Byte k of every pixel goes through tables[k], byte at a time: rows of a layout that no
+// form was planned for. Each destination byte is written after its source byte is read,
+// so source and destination may be one row.
 void MapRow(const uint8_t* source, uint8_t* destination, int32_t pixels, int bytesPerPixel,
             const uint8_t (*tables)[256]) {
   for (int32_t i = 0; i < pixels; ++i) {
@@ -73,37 +77,69 @@ void MapRow(const uint8_t* source, uint8_t* destination, int32_t pixels, int byt
   }
 }
 
+// The composed tables of a data type and their count; 0 for layouts left alone.
+int LayoutTables(PosterizeRun* run, int dataType, const uint8_t (**tables)[256]) {
+  switch (dataType) {
+    case FX_TYPE_GREY0:
+    case FX_TYPE_GREY1:
+      *tables = run->grey;
+      return 1;
+    case FX_TYPE_RGB:
+      *tables = run->rgb;
+      return 3;
+    case FX_TYPE_CMYK:
+      *tables = run->cmyk;
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void PosterizeComposeTables(PosterizeRun* run) {
   const ToneMap* map = &run->map;
   const uint8_t* master = Lut(map, TONE_MASTER);
-  ComposeComplemented(master, Lut(map, TONE_BLACK), run->grey[0]);
-  ComposeComplemented(master, Lut(map, TONE_BLUE), run->rgb[0]);
-  ComposeComplemented(master, Lut(map, TONE_GREEN), run->rgb[1]);
-  ComposeComplemented(master, Lut(map, TONE_RED), run->rgb[2]);
-  for (int k = 0; k < 4; ++k)
-    ComposeDirect(master, Lut(map, (uint16_t)(TONE_CYAN + k)), run->cmyk[k]);
+  // The master stays the identity in this effect; the composed tables are then the
+  // channel tables themselves in both forms.
+  bool masterIdentity = true;
+  for (int s = 0; s < 256 && masterIdentity; ++s) masterIdentity = master[s] == s;
+  if (masterIdentity) {
+    memcpy(run->grey[0], Lut(map, TONE_BLACK), 256);
+    memcpy(run->rgb[0], Lut(map, TONE_BLUE), 256);
+    memcpy(run->rgb[1], Lut(map, TONE_GREEN), 256);
+    memcpy(run->rgb[2], Lut(map, TONE_RED), 256);
+    for (int k = 0; k < 4; ++k) memcpy(run->cmyk[k], Lut(map, (uint16_t)(TONE_CYAN + k)), 256);
+  } else {
+    ComposeComplemented(master, Lut(map, TONE_BLACK), run->grey[0]);
+    ComposeComplemented(master, Lut(map, TONE_BLUE), run->rgb[0]);
+    ComposeComplemented(master, Lut(map, TONE_GREEN), run->rgb[1]);
+    ComposeComplemented(master, Lut(map, TONE_RED), run->rgb[2]);
+    for (int k = 0; k < 4; ++k)
+      ComposeDirect(master, Lut(map, (uint16_t)(TONE_CYAN + k)), run->cmyk[k]);
+  }
+  run->rows.path = ROWKERNEL_NONE;
+  run->rows.bytesPerPixel = 0;
+}
+
+void PosterizePlanRows(PosterizeRun* run, int dataType) {
+  const uint8_t(*tables)[256] = nullptr;
+  const int bytesPerPixel = LayoutTables(run, dataType, &tables);
+  if (!bytesPerPixel) return;
+  RowKernelPlan(&run->rows, bytesPerPixel, tables, RowKernelFeatures());
 }
 
 int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* destination,
                 int dataType, void*, void* privateData) {
-  const PosterizeRun* run = static_cast<const PosterizeRun*>(privateData);
+  PosterizeRun* run = static_cast<PosterizeRun*>(privateData);
   if (width <= 0) return 0;
-  switch (dataType) {
-    case FX_TYPE_GREY0:
-    case FX_TYPE_GREY1:
-      MapRow(source, destination, width, 1, run->grey);
-      break;
-    case FX_TYPE_RGB:
-      MapRow(source, destination, width, 3, run->rgb);
-      break;
-    case FX_TYPE_CMYK:
-      MapRow(source, destination, width, 4, run->cmyk);
-      break;
-    default:
-      break;  // other layouts are left as the destination row came
-  }
+  const uint8_t(*tables)[256] = nullptr;
+  const int bytesPerPixel = LayoutTables(run, dataType, &tables);
+  if (!bytesPerPixel) return 0;  // other layouts are left as the destination row came
+  if (run->rows.bytesPerPixel == bytesPerPixel)
+    RowKernelRun(&run->rows, source, destination, width);
+  else
+    MapRow(source, destination, width, bytesPerPixel, tables);
   return 0;
 }
 
@@ -114,6 +150,7 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   ToneMapCreate(&run->map);
   SetUpCurves(&run->map, context->dataType, parms);
   PosterizeComposeTables(run);
+  PosterizePlanRows(run, context->dataType);
 
   void* kept = context->privateData;
   context->privateData = &run->map;

@@ -4,20 +4,25 @@
 #define POSTER_TONE_POSTERIZE_H
 
 #include "plugin/hostrecords.h"
+#include "tone/rowkernel.h"
 #include "tone/tonemap.h"
 
 // One run's block. The map comes first, so privateData during the run is the map's
 // address; after it, the map's two lookups per byte composed into one table per byte
-// position of each pixel layout, built once per run.
+// position of each pixel layout, and the row form planned for the run's layout, all
+// built once per run.
 struct PosterizeRun {
   ToneMap map;
   uint8_t grey[1][256];  // L7[255 - L0[255 - s]]
   uint8_t rgb[3][256];   // blue, green, red: L3, L2, L1 of [255 - L0[255 - s]]
   uint8_t cmyk[4][256];  // cyan, magenta, yellow, black: L(4 + k)[L0[s]]
+  RowKernel rows;        // for the layout of rows.bytesPerPixel; 0 when none is planned
 };
 
-// Fills the composed tables from the map's current curve tables.
+// Fills the composed tables from the map's current curve tables; plans no row form.
 void PosterizeComposeTables(PosterizeRun* run);
+// Plans the row form of a data type's composed tables on this processor.
+void PosterizePlanRows(PosterizeRun* run, int dataType);
 
 // The row driver's result, or 0 when the run's block cannot be made.
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms);

@@ -1,6 +1,8 @@
 // tone/rowkernel.cpp
 // The run's plan: which row form reproduces the composed tables, chosen once from the
 // tables' shape and the processor's instruction sets; and the row call that runs it.
+// Each table is read once, for its value changes; every form is then checked against
+// those changes, band by band, with the arithmetic its vector code uses.
 #include "tone/rowkernel.h"
 
 #include <string.h>
@@ -9,43 +11,60 @@
 
 namespace {
 
-// Value changes of a table: inputs t (1..255) with table[t] != table[t - 1].
-int Changes(const uint8_t* table, uint8_t* at) {
+// A table as a step function: its first value and the inputs where the value changes.
+struct Shape {
+  int changes;
+  uint8_t at[255];  // ascending inputs t (1..255) with table[t] != table[t - 1]
+};
+
+struct Shapes {
+  Shape of[4];  // per table position of the plan's period
+};
+
+void ShapeOf(const uint8_t* table, Shape* shape) {
   int n = 0;
   for (int t = 1; t < 256; ++t)
-    if (table[t] != table[t - 1]) {
-      if (at) at[n] = (uint8_t)t;
-      ++n;
-    }
-  return n;
-}
-
-bool IsIdentity(const uint8_t* table) {
-  for (int v = 0; v < 256; ++v)
-    if (table[v] != v) return false;
-  return true;
+    if (table[t] != table[t - 1]) shape->at[n++] = (uint8_t)t;
+  shape->changes = n;
 }
 
 // The table position that lane j of vector q works on.
 int LaneTable(const RowKernel* kernel, int q, int j) { return (16 * q + j) % kernel->period; }
 
-bool PlanSteps(RowKernel* kernel) {
-  uint8_t at[4][255];
-  int changes[4];
-  int steps = 0;
-  for (int p = 0; p < kernel->period; ++p) {
-    changes[p] = Changes(kernel->tables[p], at[p]);
-    if (changes[p] > steps) steps = changes[p];
+// Whether the table is value(b) on the n even bands of the inputs, where band b holds
+// the inputs s with ((s * 256 + 128) * n) >> 16 == b and value is a function object of
+// the band. Adjacent bands of equal value make one run.
+template <typename Value>
+bool IsBanded(const uint8_t* table, const Shape& shape, int n, Value value) {
+  uint32_t previous = value(0);
+  if (previous != table[0]) return false;
+  int run = 0;
+  uint32_t start = 0;  // first input of band m
+  for (int m = 1; m < n; ++m) {
+    while (((start * 256 + 128) * (uint32_t)n) >> 16 < (uint32_t)m) ++start;
+    uint32_t v = value(m);
+    if (v == previous) continue;
+    if (run >= shape.changes || shape.at[run] != start || table[start] != v) return false;
+    ++run;
+    previous = v;
   }
+  return run == shape.changes;
+}
+
+bool PlanSteps(RowKernel* kernel, const Shapes& shapes) {
+  int steps = 0;
+  for (int p = 0; p < kernel->period; ++p)
+    if (shapes.of[p].changes > steps) steps = shapes.of[p].changes;
   if (steps > ROWKERNEL_MAX_STEPS) return false;
   for (int q = 0; q < kernel->phases; ++q)
     for (int j = 0; j < 16; ++j) {
-      int p = LaneTable(kernel, q, j);
+      const int p = LaneTable(kernel, q, j);
       const uint8_t* table = kernel->tables[p];
+      const Shape& shape = shapes.of[p];
       kernel->stepBase[q][j] = table[0];
       for (int k = 0; k < steps; ++k) {
-        if (k < changes[p]) {
-          int t = at[p][k];
+        if (k < shape.changes) {
+          int t = shape.at[k];
           kernel->stepThreshold[q][k][j] = (uint8_t)((t - 1) ^ 0x80);
           kernel->stepDelta[q][k][j] = (uint8_t)(table[t] - table[t - 1]);
         } else {
@@ -58,46 +77,35 @@ bool PlanSteps(RowKernel* kernel) {
   return true;
 }
 
-// Band count of a table whose runs of equal values are the even bands
-// ((s * 256 + 128) * n) >> 16, or 0 when the table is not cut so.
-int EvenBands(const uint8_t* table) {
-  int n = Changes(table, nullptr) + 1;
-  int run = 0;
-  for (uint32_t s = 0; s < 256; ++s) {
-    if (s > 0 && table[s] != table[s - 1]) ++run;
-    if ((int)(((s * 256 + 128) * (uint32_t)n) >> 16) != run) return 0;
-  }
-  return n;
+// Whether each run of equal values is one even band, as the band form computes them.
+bool IsEvenlyCut(const uint8_t* table, const Shape& shape) {
+  return IsBanded(table, shape, shape.changes + 1, [&](int m) {
+    return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]);
+  });
 }
 
-bool PlanBands(RowKernel* kernel) {
-  int bands[4];
+bool PlanBands(RowKernel* kernel, const Shapes& shapes) {
   int offset[4];
   int entries = 0;
   for (int p = 0; p < kernel->period; ++p) {
-    bands[p] = EvenBands(kernel->tables[p]);
-    if (!bands[p]) return false;
     // Equal tables share their band values.
     offset[p] = -1;
-    for (int e = 0; e < p; ++e)
+    for (int e = 0; e < p && offset[p] < 0; ++e)
       if (!memcmp(kernel->tables[e], kernel->tables[p], 256)) offset[p] = offset[e];
     if (offset[p] >= 0) continue;
-    if (entries + bands[p] > 16 * ROWKERNEL_MAX_BAND_TABLES) return false;
+    const int bands = shapes.of[p].changes + 1;
+    if (entries + bands > 16 * ROWKERNEL_MAX_BAND_TABLES) return false;
+    if (!IsEvenlyCut(kernel->tables[p], shapes.of[p])) return false;
+    uint8_t* values = &kernel->bandValues[0][0] + entries;
+    values[0] = kernel->tables[p][0];
+    for (int m = 1; m < bands; ++m) values[m] = kernel->tables[p][shapes.of[p].at[m - 1]];
     offset[p] = entries;
-    entries += bands[p];
-  }
-  uint8_t* values = &kernel->bandValues[0][0];
-  for (int p = 0; p < kernel->period; ++p) {
-    const uint8_t* table = kernel->tables[p];
-    int run = 0;
-    values[offset[p]] = table[0];
-    for (int s = 1; s < 256; ++s)
-      if (table[s] != table[s - 1]) values[offset[p] + ++run] = table[s];
+    entries += bands;
   }
   for (int q = 0; q < kernel->phases; ++q)
     for (int j = 0; j < 16; ++j) {
       int p = LaneTable(kernel, q, j);
-      kernel->bandMultiplier[q][j] = (uint16_t)bands[p];
+      kernel->bandMultiplier[q][j] = (uint16_t)(shapes.of[p].changes + 1);
       kernel->bandOffset[q][j] = (uint8_t)offset[p];
     }
   kernel->count = (entries + 15) / 16;
@@ -109,10 +117,8 @@ struct LevelWords {
   uint16_t bands, add, magic, shift;
 };
 
-// The level form's result for input s, in the 16-bit lanes of the vector code.
-uint32_t LevelValue(const LevelWords& c, uint32_t s) {
-  uint16_t w = (uint16_t)(s * 256 + 128);
-  uint16_t band = (uint16_t)(((uint32_t)w * c.bands) >> 16);
+// The level form's value of band b, in the 16-bit lanes of the vector code.
+uint32_t LevelValue(const LevelWords& c, uint32_t band) {
   uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
   uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
   uint16_t x = (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1));
@@ -122,45 +128,44 @@ uint32_t LevelValue(const LevelWords& c, uint32_t s) {
 
 // (256 band + add) / d for d >= 3: the magic multiplier of the round-up method for
 // 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
-LevelWords Divisor(uint16_t bands, uint32_t d, uint32_t add) {
+LevelWords Divisor(int bands, uint32_t d, uint32_t add) {
   int l = 0;
   while ((1u << l) < d) ++l;
   LevelWords c;
-  c.bands = bands;
+  c.bands = (uint16_t)bands;
   c.add = (uint16_t)add;
   c.magic = (uint16_t)(65536u * ((1u << l) - d) / d + 1);
   c.shift = (uint16_t)(1u << (17 - l));
   return c;
 }
 
-bool LevelWordsFor(const uint8_t* table, LevelWords* out) {
-  const int runs = Changes(table, nullptr) + 1;
-  // One value everywhere; posterisation to n levels, where from about 171 levels on the
-  // top two bands both come out 255 and so make one run; the identity.
+bool LevelWordsFor(const uint8_t* table, const Shape& shape, LevelWords* out) {
+  const int runs = shape.changes + 1;
+  // One value everywhere; the identity; posterisation to n levels, where from about 171
+  // levels on the top two bands both come out 255 and so make one run.
   LevelWords candidates[3];
   int count = 0;
   if (runs == 1) {
     candidates[count++] = Divisor(1, 3, 3u * table[0]);
   } else {
-    for (int n = runs; n <= runs + 1 && n <= 256; ++n)
-      if (n - 1 >= 3) candidates[count++] = Divisor((uint16_t)n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
-    candidates[count++] = Divisor((uint16_t)runs, 256, 128);
+    if (runs == 256) candidates[count++] = Divisor(256, 256, 128);
+    for (int n = runs; n <= runs + 1; ++n)
+      if (n - 1 >= 3 && n <= 256) candidates[count++] = Divisor(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
   }
   for (int k = 0; k < count; ++k) {
-    bool exact = true;
-    for (uint32_t s = 0; s < 256 && exact; ++s) exact = LevelValue(candidates[k], s) == table[s];
-    if (exact) {
-      *out = candidates[k];
+    const LevelWords& c = candidates[k];
+    if (IsBanded(table, shape, c.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+      *out = c;
       return true;
     }
   }
   return false;
 }
 
-bool PlanLevels(RowKernel* kernel) {
+bool PlanLevels(RowKernel* kernel, const Shapes& shapes) {
   LevelWords words[4];
   for (int p = 0; p < kernel->period; ++p)
-    if (!LevelWordsFor(kernel->tables[p], &words[p])) return false;
+    if (!LevelWordsFor(kernel->tables[p], shapes.of[p], &words[p])) return false;
   for (int q = 0; q < kernel->phases; ++q)
     for (int j = 0; j < 16; ++j) {
       const LevelWords& c = words[LaneTable(kernel, q, j)];
@@ -173,16 +178,18 @@ bool PlanLevels(RowKernel* kernel) {
   return true;
 }
 
-// Rough cost per 16 bytes (vector instructions, a multiply counted double), to choose
-// among the vector forms.
-int StepsCost(const RowKernel* kernel) { return 3 * kernel->count + 4; }
-int BandsCost(const RowKernel* kernel) {
-  return 10 + (kernel->period != 1) + 4 * (kernel->count - 1);
+// Cost of 16 bytes in tenths of a cycle, as measured on the development machine (the
+// step form slows down once its constants no longer fit the eight vector registers).
+int StepsCost(int steps) { return 20 * steps + 10; }
+int BandsCost(int entries, int period) {
+  return 14 * ((entries + 15) / 16 + 1) + (period != 1 ? 2 : 0);
 }
-const int kLevelsCost = 27;
+const int kLevelsCost = 68;
+const int kTableCost = 180;
 
-// Tables in place, period and phases set; path and count still open.
-void Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256]) {
+// Tables and their shapes in place, period and phases set; path ROWKERNEL_TABLE, or
+// ROWKERNEL_NONE for a layout that is left alone.
+void Prepare(RowKernel* kernel, Shapes* shapes, int bytesPerPixel, const uint8_t (*tables)[256]) {
   memset(kernel, 0, sizeof *kernel);
   kernel->path = ROWKERNEL_NONE;
   if (bytesPerPixel != 1 && bytesPerPixel != 3 && bytesPerPixel != 4) return;
@@ -192,53 +199,80 @@ void Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256])
   for (int p = 1; p < bytesPerPixel; ++p)
     if (memcmp(tables[p], tables[0], 256)) kernel->period = bytesPerPixel;
   kernel->phases = kernel->period == 3 ? 3 : 1;
+  for (int p = 0; p < kernel->period; ++p) ShapeOf(kernel->tables[p], &shapes->of[p]);
   kernel->path = ROWKERNEL_TABLE;
 }
 
-bool AllIdentity(const RowKernel* kernel) {
-  for (int p = 0; p < kernel->period; ++p)
-    if (!IsIdentity(kernel->tables[p])) return false;
+// 255 changes of +1 from 0 is the identity.
+bool AllIdentity(const RowKernel* kernel, const Shapes& shapes) {
+  for (int p = 0; p < kernel->period; ++p) {
+    if (shapes.of[p].changes != 255 || kernel->tables[p][0] != 0) return false;
+    for (int s = 1; s < 256; ++s)
+      if (kernel->tables[p][s] != s) return false;
+  }
   return true;
+}
+
+bool PlanForm(RowKernel* kernel, const Shapes& shapes, int path) {
+  switch (path) {
+    case ROWKERNEL_STEPS:
+      return PlanSteps(kernel, shapes);
+    case ROWKERNEL_BANDS:
+      return PlanBands(kernel, shapes);
+    case ROWKERNEL_LEVELS:
+      return PlanLevels(kernel, shapes);
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                    uint32_t features) {
-  Prepare(kernel, bytesPerPixel, tables);
+  Shapes shapes;
+  Prepare(kernel, &shapes, bytesPerPixel, tables);
   if (kernel->path == ROWKERNEL_NONE) return;
-  if (AllIdentity(kernel)) {
+  if (AllIdentity(kernel, shapes)) {
     kernel->path = ROWKERNEL_COPY;
     return;
   }
-  // The cheapest vector form that reproduces the tables, else the tables.
-  RowKernel candidate = *kernel;
-  int best = 1 << 30;
-  if ((features & ROWKERNEL_SSE2) && PlanSteps(&candidate)) {
-    candidate.path = ROWKERNEL_STEPS;
-    best = StepsCost(&candidate);
-    *kernel = candidate;
+  // What each vector form would cost, from the value changes alone; then the forms are
+  // tried cheapest first, and the first that reproduces the tables is taken.
+  int steps = 0, entries = 0;
+  for (int p = 0; p < kernel->period; ++p) {
+    if (shapes.of[p].changes > steps) steps = shapes.of[p].changes;
+    entries += shapes.of[p].changes + 1;  // at most: equal tables share their entries
   }
-  if (features & ROWKERNEL_SSSE3) {
-    candidate = *kernel;
-    if (PlanBands(&candidate) && BandsCost(&candidate) < best) {
-      candidate.path = ROWKERNEL_BANDS;
-      best = BandsCost(&candidate);
-      *kernel = candidate;
+  struct Form {
+    int path, cost;
+  } forms[3] = {
+      {ROWKERNEL_STEPS, (features & ROWKERNEL_SSE2) && steps <= ROWKERNEL_MAX_STEPS
+                            ? StepsCost(steps)
+                            : kTableCost},
+      {ROWKERNEL_BANDS,
+       (features & ROWKERNEL_SSSE3) ? BandsCost(entries, kernel->period) : kTableCost},
+      {ROWKERNEL_LEVELS, (features & ROWKERNEL_SSE2) ? kLevelsCost : kTableCost}};
+  for (int i = 1; i < 3; ++i)
+    for (int j = i; j > 0 && forms[j].cost < forms[j - 1].cost; --j) {
+      Form f = forms[j];
+      forms[j] = forms[j - 1];
+      forms[j - 1] = f;
+    }
+  for (const Form& form : forms) {
+    if (form.cost >= kTableCost) break;
+    if (PlanForm(kernel, shapes, form.path)) {
+      kernel->path = form.path;
+      return;
     }
   }
-  if ((features & ROWKERNEL_SSE2) && kLevelsCost < best) {
-    candidate = *kernel;
-    if (PlanLevels(&candidate)) {
-      candidate.path = ROWKERNEL_LEVELS;
-      *kernel = candidate;
-    }
-  }
+  kernel->count = 0;
 }
 
 int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                       uint32_t features, int path) {
-  Prepare(kernel, bytesPerPixel, tables);
+  Shapes shapes;
+  Prepare(kernel, &shapes, bytesPerPixel, tables);
   if (kernel->path == ROWKERNEL_NONE) return path == ROWKERNEL_NONE;
   bool ok = false;
   switch (path) {
@@ -246,16 +280,14 @@ int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tabl
       ok = true;
       break;
     case ROWKERNEL_COPY:
-      ok = AllIdentity(kernel);
+      ok = AllIdentity(kernel, shapes);
       break;
     case ROWKERNEL_STEPS:
-      ok = (features & ROWKERNEL_SSE2) && PlanSteps(kernel);
+    case ROWKERNEL_LEVELS:
+      ok = (features & ROWKERNEL_SSE2) && PlanForm(kernel, shapes, path);
       break;
     case ROWKERNEL_BANDS:
-      ok = (features & ROWKERNEL_SSSE3) && PlanBands(kernel);
-      break;
-    case ROWKERNEL_LEVELS:
-      ok = (features & ROWKERNEL_SSE2) && PlanLevels(kernel);
+      ok = (features & ROWKERNEL_SSSE3) && PlanForm(kernel, shapes, path);
       break;
     default:
       break;
