@@ -11,3 +11,5 @@ poster_test(reliability_exhaustion_test reliability_exhaustion_test.cpp LIBS fra
 set_tests_properties(reliability_loadunload_test PROPERTIES RESOURCE_LOCK x_pointer)
 poster_test(reliability_abort_test reliability_abort_test.cpp effect_frames.cpp LIBS framelib)
 poster_test(reliability_effectfuzz_test reliability_effectfuzz_test.cpp)
+poster_test(reliability_panelfuzz_test reliability_panelfuzz_test.cpp LIBS poster_core framelib comctl32 psapi)
+poster_test_ja(reliability_panelfuzz_test_ja reliability_panelfuzz_test)
