@@ -34,6 +34,16 @@ int Posterized(int levels, int value) {
   return 255;
 }
 
+// Posterized(levels, value) for levels 0..256, worked out once.
+struct Tables {
+  uint8_t value[257][256];
+  Tables() {
+    for (int levels = 0; levels <= 256; ++levels)
+      for (int v = 0; v < 256; ++v) value[levels][v] = static_cast<uint8_t>(Posterized(levels, v));
+  }
+};
+const Tables kTables;
+
 int FX NeverStop(int, int, int) { return 0; }
 
 class EffectCycles : public ::testing::Test {
@@ -76,7 +86,7 @@ class EffectCycles : public ::testing::Test {
     }
     const int levels[3] = {blue, green, red};  // byte order of a pixel
     for (size_t i = 0; i < destination_->Stride() * kHeight; ++i) {
-      int want = Posterized(levels[i % 3], source_->Pixels()[i]);
+      int want = kTables.value[levels[i % 3]][source_->Pixels()[i]];
       if (destination_->Pixels()[i] != want) {
         *fault = std::string("cycle with \"") + text + "\": byte " + std::to_string(i) + " is " +
                  std::to_string(destination_->Pixels()[i]) + ", not " + std::to_string(want);
