@@ -105,6 +105,13 @@ const ShapeCase kShapes[] = {
      [](uint8_t* t, int, std::mt19937* r) {
        BandTable(t, std::uniform_int_distribution<int>(1, 4)(*r), r);
      }},
+    // 2^j bands everywhere: found by shifting, not multiplying.
+    {"BandsPowerOfTwoShared", ROWKERNEL_BANDS, true,
+     [](uint8_t* t, int, std::mt19937* r) {
+       BandTable(t, 1 << std::uniform_int_distribution<int>(0, 6)(*r), r);
+     }},
+    {"BandsPowerOfTwo", ROWKERNEL_BANDS, false,
+     [](uint8_t* t, int, std::mt19937* r) { BandTable(t, 8, r); }},
     {"BandsPosterized", ROWKERNEL_BANDS, false,
      [](uint8_t* t, int, std::mt19937* r) {
        PosterizedTable(t, std::uniform_int_distribution<int>(-1, 16)(*r));

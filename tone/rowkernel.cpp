@@ -109,6 +109,13 @@ bool PlanBands(RowKernel* kernel, const Shapes& shapes) {
       kernel->bandOffset[q][j] = (uint8_t)offset[p];
     }
   kernel->count = (entries + 15) / 16;
+  // Every table 2^j bands (j < 8): the band is the top j bits, no multiply needed.
+  const int bands = shapes.of[0].changes + 1;
+  int j = 0;
+  while ((1 << j) < bands) ++j;
+  bool shifted = (1 << j) == bands && j < 8;
+  for (int p = 1; p < kernel->period; ++p) shifted = shifted && shapes.of[p].changes + 1 == bands;
+  kernel->bandShift = shifted ? 8 - j : 0;
   return true;
 }
 

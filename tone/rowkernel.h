@@ -32,6 +32,7 @@ struct RowKernel {
   int32_t period;         // bytes until the tables repeat: 1 (all equal), 3 or 4
   int32_t phases;         // vectors per block: 3 for a period of 3, else 1
   int32_t count;          // STEPS: steps per lane; BANDS: shuffle tables
+  int32_t bandShift;      // BANDS: 8 - j when every lane has 2^j bands (band = s >> it), else 0
   uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
 
   // STEPS, per phase: lane start values, then per step the threshold in signed form

@@ -1,8 +1,9 @@
 // tone/rowkernel_ssse3.cpp
 // The band form (SSSE3) for tables cut into evenly spaced bands, as posterisation cuts
 // them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table with n bands, one
-// 16-bit multiply per byte; the band's value comes from byte shuffles of up to
-// ROWKERNEL_MAX_BAND_TABLES 16-entry tables. The plan checks every input of every table
+// 16-bit multiply per byte, or s >> (8 - j) when every table has n = 2^j bands; the
+// band's value comes from byte shuffles of up to ROWKERNEL_MAX_BAND_TABLES 16-entry
+// tables. The plan checks every input of every table
 // before it chooses this form. Built for SSSE3 here only.
 #include <tmmintrin.h>
 
@@ -17,8 +18,9 @@ typedef uint32_t (*BandsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint
 
 inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
 
-// P vectors per block; T shuffle tables; O: lanes have their own offsets.
-template <int P, int T, bool O>
+// P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
+// shift.
+template <int P, int T, bool O, bool S>
 ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                           uint32_t bytes) {
   __m128i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
@@ -32,15 +34,23 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
   // index to a set top bit, which the shuffle turns into 0.
   const __m128i select = _mm_set1_epi8(0x70);
+  const __m128i shift = _mm_cvtsi32_si128(kernel->bandShift);
+  const __m128i mask = _mm_set1_epi8(static_cast<char>(0xFF >> kernel->bandShift));
   const uint32_t block = 16 * P;
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
       __m128i x = _mm_loadu_si128(Vec(source + i + 16 * q));
-      // Words s * 256 + 128, times the band count, high half: the band.
-      __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(half, x), lowMultiplier[q]);
-      __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(half, x), highMultiplier[q]);
-      __m128i band = _mm_packus_epi16(low, high);
+      __m128i band;
+      if (S) {
+        // Bits shifted in from the neighbouring byte are masked off.
+        band = _mm_and_si128(_mm_srl_epi16(x, shift), mask);
+      } else {
+        // Words s * 256 + 128, times the band count, high half: the band.
+        __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(half, x), lowMultiplier[q]);
+        __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(half, x), highMultiplier[q]);
+        band = _mm_packus_epi16(low, high);
+      }
       if (O) band = _mm_add_epi8(band, offset[q]);
       __m128i value;
       if (T == 1) {
@@ -59,11 +69,15 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
 }
 
 static_assert(ROWKERNEL_MAX_BAND_TABLES == 4, "one instance per table count");
-// By period 1, 3 and 4, then table count 1 to 4.
-const BandsBlocks kBlocks[3][ROWKERNEL_MAX_BAND_TABLES] = {
-    {&Blocks<1, 1, false>, &Blocks<1, 2, false>, &Blocks<1, 3, false>, &Blocks<1, 4, false>},
-    {&Blocks<3, 1, true>, &Blocks<3, 2, true>, &Blocks<3, 3, true>, &Blocks<3, 4, true>},
-    {&Blocks<1, 1, true>, &Blocks<1, 2, true>, &Blocks<1, 3, true>, &Blocks<1, 4, true>}};
+#define ROW_BANDS_TABLES(P, O, S) \
+  { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
+// By band by shift, then period 1, 3 and 4, then table count 1 to 4.
+const BandsBlocks kBlocks[2][3][ROWKERNEL_MAX_BAND_TABLES] = {
+    {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
+     ROW_BANDS_TABLES(1, true, false)},
+    {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
+     ROW_BANDS_TABLES(1, true, true)}};
+#undef ROW_BANDS_TABLES
 
 }  // namespace
 
@@ -72,5 +86,5 @@ uint32_t RowBandsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* de
   int tables = kernel->count;
   if (tables < 1 || tables > ROWKERNEL_MAX_BAND_TABLES) return 0;
   int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
-  return kBlocks[row][tables - 1](kernel, source, destination, bytes);
+  return kBlocks[kernel->bandShift != 0][row][tables - 1](kernel, source, destination, bytes);
 }
