@@ -19,8 +19,9 @@ const uint8_t* Lut(const ToneMap& map, uint16_t id) { return map.curves[id - TON
 }  // namespace
 
 bool MakeBaselineTables(BaselineTables* tables, int dataType, const char* text) {
+  // The text is in panel order (lock, rows 1 to 4); elements 2 and 3 hold rows 3 and 2.
   int v[5];
-  if (sscanf(text, "%d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4]) != 5) return false;
+  if (sscanf(text, "%d %d %d %d %d", &v[0], &v[1], &v[3], &v[2], &v[4]) != 5) return false;
   ToneMapCreate(&tables->map);
   const Channel* channels = nullptr;
   switch (dataType) {

@@ -11,12 +11,12 @@
 #include "tone/tonemap.h"
 
 struct BaselineTables {
-  ToneMap map;                // the curves as the effect sets them up
-  int bytesPerPixel = 0;      // 0 for a data type the effect leaves alone
-  uint8_t composed[4][256];   // per byte position
+  ToneMap map;               // the curves as the effect sets them up
+  int bytesPerPixel = 0;     // 0 for a data type the effect leaves alone
+  uint8_t composed[4][256];  // per byte position
 };
 
-// From a parameter text "lock n1 n2 n3 n4" and a data type. False when the text does
+// From a parameter text "lock row1 row2 row3 row4" and a data type. False when the text does
 // not hold five numbers.
 bool MakeBaselineTables(BaselineTables* tables, int dataType, const char* text);
 

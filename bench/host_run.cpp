@@ -61,8 +61,7 @@ bool LoadEffect() {
          Bind(module, "FXApplyEffect", &applyEffect) && Bind(module, "FXEndEffect", &endEffect);
 }
 
-EffectSession::EffectSession(BenchFrames* frames, const char* text, int areaWidth,
-                             int areaHeight) {
+EffectSession::EffectSession(BenchFrames* frames, const char* text, int areaWidth, int areaHeight) {
   memset(&context_, 0, sizeof context_);
   context_.progressProc = NeverStop;
   context_.srcFrame = frames->source;

@@ -19,8 +19,7 @@
 
 namespace {
 
-const char* const kTexts[] = {"1 8 8 8 8", "0 8 5 3 2", "1 256 256 256 256",
-                              "0 255 254 253 252"};
+const char* const kTexts[] = {"1 8 8 8 8", "0 8 5 3 2", "1 256 256 256 256", "0 255 254 253 252"};
 
 struct TypeCase {
   const char* name;
@@ -53,9 +52,9 @@ const char* Form(const BaselineTables& tables) {
 }
 
 struct Measure {
-  Spread mbps;     // of the measured loop
-  Spread ratio;    // measured speed over memcpy's, run by run
-  Spread memcpy;   // memcpy's MB/s in the same runs
+  Spread mbps;    // of the measured loop
+  Spread ratio;   // measured speed over memcpy's, run by run
+  Spread memcpy;  // memcpy's MB/s in the same runs
 };
 
 // Runs `body` and a memcpy of the frame's bytes alternately, runs times each.
@@ -90,8 +89,8 @@ std::string Range(const Spread& s, const char* format) {
 }
 
 void PrintHeader() {
-  printf("%-5s %-18s %-12s %-20s %-18s %s\n", "type", "parameters", "loop", "MB/s",
-         "x memcpy", "memcpy MB/s");
+  printf("%-5s %-18s %-12s %-20s %-18s %s\n", "type", "parameters", "loop", "MB/s", "x memcpy",
+         "memcpy MB/s");
 }
 
 void PrintRow(const char* type, const char* text, const char* loop, const Measure& m) {
@@ -166,9 +165,10 @@ bool Size(int width, int height, int runs, bool setup) {
         double fixed = SetupSeconds(&frames, text, 4 * runs + 1);
         double own = ComposeAndPlanSeconds(tables, type.dataType, 4 * runs + 1);
         double run = (double)frames.bytes / 1e6 / effect.mbps.median;
-        printf("%-5s %-18s set-up: whole effect on a 1 x 1 area %.1f us = %.1f %% of the run;"
-               " composing and planning %.2f us = %.2f %%\n",
-               type.name, text, fixed * 1e6, 100 * fixed / run, own * 1e6, 100 * own / run);
+        printf(
+            "%-5s %-18s set-up: whole effect on a 1 x 1 area %.1f us = %.1f %% of the run;"
+            " composing and planning %.2f us = %.2f %%\n",
+            type.name, text, fixed * 1e6, 100 * fixed / run, own * 1e6, 100 * own / run);
       }
     }
     FreeFrames(&frames);
@@ -178,9 +178,10 @@ bool Size(int width, int height, int runs, bool setup) {
 
 // Every locked level count on RGB against one composed table, byte at a time.
 bool Sweep(int width, int height, int runs) {
-  printf("\nRGB %d x %d, locked level counts: effect against one composed table per channel,"
-         " byte at a time (%d runs)\n",
-         width, height, runs);
+  printf(
+      "\nRGB %d x %d, locked level counts: effect against one composed table per channel,"
+      " byte at a time (%d runs)\n",
+      width, height, runs);
   printf("%-6s %-6s %-20s %-20s %-18s %s\n", "levels", "form", "effect MB/s", "byte table MB/s",
          "effect/byte", "effect x memcpy");
   BenchFrames frames;
@@ -246,7 +247,8 @@ int main(int argc, char** argv) {
   if (!LoadEffect()) return 1;
   uint32_t features = RowKernelFeatures();
   printf("POSTER.dfx FXApplyEffect, one thread; median [min-max]; processor: %s%s\n",
-         features & ROWKERNEL_SSE2 ? "SSE2" : "no SSE2", features & ROWKERNEL_SSSE3 ? " SSSE3" : "");
+         features & ROWKERNEL_SSE2 ? "SSE2" : "no SSE2",
+         features & ROWKERNEL_SSSE3 ? " SSSE3" : "");
   printf("x memcpy: memcpy time over effect time, run by run\n");
   if (only != 1 && !Size(6000, 4000, runs, false)) return 1;
   if (only != 24 && !Size(1000, 1000, 5 * runs, true)) return 1;

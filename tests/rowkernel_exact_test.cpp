@@ -130,7 +130,9 @@ const ShapeCase kShapes[] = {
     {"Levels", ROWKERNEL_LEVELS, false,
      [](uint8_t* t, int, std::mt19937* r) {
        int pick = std::uniform_int_distribution<int>(0, 9)(*r);
-       PosterizedTable(t, pick == 0 ? 1 : pick == 1 ? 256 : std::uniform_int_distribution<int>(4, 255)(*r));
+       PosterizedTable(t, pick == 0   ? 1
+                          : pick == 1 ? 256
+                                      : std::uniform_int_distribution<int>(4, 255)(*r));
      }},
     {"LevelsNearlyIdentity", ROWKERNEL_LEVELS, false,
      [](uint8_t* t, int position, std::mt19937*) { PosterizedTable(t, 255 - position); }},
@@ -150,9 +152,9 @@ std::vector<ExactCase> ExactCases() {
   for (const ShapeCase& shape : kShapes)
     for (int bpp : {1, 3, 4})
       for (unsigned seed = 1; seed <= 6; ++seed)
-        cases.push_back({std::string(shape.name) + "Bpp" + std::to_string(bpp) + "Seed" +
-                             std::to_string(seed),
-                         shape, bpp, seed});
+        cases.push_back(
+            {std::string(shape.name) + "Bpp" + std::to_string(bpp) + "Seed" + std::to_string(seed),
+             shape, bpp, seed});
   return cases;
 }
 
@@ -179,9 +181,8 @@ TEST_P(Exact, EveryByteAsItsTable) {
       c.shape.make(tables.t[k], k, &random);
   }
   RowKernel kernel;
-  ASSERT_EQ(RowKernelPlanPath(&kernel, bpp, tables.t, ROWKERNEL_SSE2 | ROWKERNEL_SSSE3,
-                              c.shape.path),
-            1);
+  ASSERT_EQ(
+      RowKernelPlanPath(&kernel, bpp, tables.t, ROWKERNEL_SSE2 | ROWKERNEL_SSSE3, c.shape.path), 1);
   ASSERT_EQ(kernel.path, c.shape.path);
 
   // Every value at every position, then every length of a few blocks for the tails.
@@ -199,8 +200,9 @@ TEST_P(Exact, EveryByteAsItsTable) {
       std::vector<uint8_t> out(misalign + source.size() + guard, 0xEE);
       memcpy(in.data() + misalign, source.data(), source.size());
       RowKernelRun(&kernel, in.data() + misalign, out.data() + misalign, pixels);
-      ASSERT_EQ(std::vector<uint8_t>(out.begin() + misalign, out.begin() + misalign + source.size()),
-                expected);
+      ASSERT_EQ(
+          std::vector<uint8_t>(out.begin() + misalign, out.begin() + misalign + source.size()),
+          expected);
       for (size_t i = 0; i < out.size(); ++i) {
         if (i < (size_t)misalign || i >= misalign + source.size()) {
           ASSERT_EQ(out[i], 0xEE) << "byte " << i << " outside the row was written";
@@ -219,8 +221,7 @@ TEST_P(Exact, EveryByteAsItsTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RowKernel, Exact, ::testing::ValuesIn(ExactCases()),
-                         CaseName<ExactCase>);
+INSTANTIATE_TEST_SUITE_P(RowKernel, Exact, ::testing::ValuesIn(ExactCases()), CaseName<ExactCase>);
 
 // Every level count the effect can set, alone and beside another count: the level form
 // takes every count from 4 up, and whatever form the plan picks is exact.

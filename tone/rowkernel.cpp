@@ -79,9 +79,8 @@ bool PlanSteps(RowKernel* kernel, const Shapes& shapes) {
 
 // Whether each run of equal values is one even band, as the band form computes them.
 bool IsEvenlyCut(const uint8_t* table, const Shape& shape) {
-  return IsBanded(table, shape, shape.changes + 1, [&](int m) {
-    return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]);
-  });
+  return IsBanded(table, shape, shape.changes + 1,
+                  [&](int m) { return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]); });
 }
 
 bool PlanBands(RowKernel* kernel, const Shapes& shapes) {
@@ -157,7 +156,8 @@ bool LevelWordsFor(const uint8_t* table, const Shape& shape, LevelWords* out) {
   } else {
     if (runs == 256) candidates[count++] = Divisor(256, 256, 128);
     for (int n = runs; n <= runs + 1; ++n)
-      if (n - 1 >= 3 && n <= 256) candidates[count++] = Divisor(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
+      if (n - 1 >= 3 && n <= 256)
+        candidates[count++] = Divisor(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
   }
   for (int k = 0; k < count; ++k) {
     const LevelWords& c = candidates[k];
@@ -254,9 +254,8 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
   struct Form {
     int path, cost;
   } forms[3] = {
-      {ROWKERNEL_STEPS, (features & ROWKERNEL_SSE2) && steps <= ROWKERNEL_MAX_STEPS
-                            ? StepsCost(steps)
-                            : kTableCost},
+      {ROWKERNEL_STEPS,
+       (features & ROWKERNEL_SSE2) && steps <= ROWKERNEL_MAX_STEPS ? StepsCost(steps) : kTableCost},
       {ROWKERNEL_BANDS,
        (features & ROWKERNEL_SSSE3) ? BandsCost(entries, kernel->period) : kTableCost},
       {ROWKERNEL_LEVELS, (features & ROWKERNEL_SSE2) ? kLevelsCost : kTableCost}};

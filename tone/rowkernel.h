@@ -27,12 +27,12 @@ enum {
 };
 
 struct RowKernel {
-  int32_t path;           // RowKernelPath
-  int32_t bytesPerPixel;  // 1, 3 or 4
-  int32_t period;         // bytes until the tables repeat: 1 (all equal), 3 or 4
-  int32_t phases;         // vectors per block: 3 for a period of 3, else 1
-  int32_t count;          // STEPS: steps per lane; BANDS: shuffle tables
-  int32_t bandShift;      // BANDS: 8 - j when every lane has 2^j bands (band = s >> it), else 0
+  int32_t path;            // RowKernelPath
+  int32_t bytesPerPixel;   // 1, 3 or 4
+  int32_t period;          // bytes until the tables repeat: 1 (all equal), 3 or 4
+  int32_t phases;          // vectors per block: 3 for a period of 3, else 1
+  int32_t count;           // STEPS: steps per lane; BANDS: shuffle tables
+  int32_t bandShift;       // BANDS: 8 - j when every lane has 2^j bands (band = s >> it), else 0
   uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
 
   // STEPS, per phase: lane start values, then per step the threshold in signed form
@@ -65,7 +65,8 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
 int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                       uint32_t features, int path);
 
-// Maps pixels pixels of source into destination (which may be the same memory).
+// Maps pixels pixels of source into destination: a separate row, or the same row (a
+// row mapped onto itself comes out as byte-by-byte mapping would leave it).
 void RowKernelRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                   int32_t pixels);
 

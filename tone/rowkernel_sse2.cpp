@@ -52,9 +52,9 @@ struct StepsRow {
 
 template <int P>
 constexpr StepsRow<P> MakeStepsRow() {
-  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>,
-           &Blocks<P, 5>, &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>,
-           &Blocks<P, 10>, &Blocks<P, 11>, &Blocks<P, 12>}};
+  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>, &Blocks<P, 5>,
+           &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>, &Blocks<P, 10>,
+           &Blocks<P, 11>, &Blocks<P, 12>}};
 }
 static_assert(ROWKERNEL_MAX_STEPS == 12, "one instance per step count");
 
