@@ -220,17 +220,26 @@ bool AllIdentity(const RowKernel* kernel, const Shapes& shapes) {
   return true;
 }
 
+// Plans a vector form and takes its loop; false when the form does not fit.
 bool PlanForm(RowKernel* kernel, const Shapes& shapes, int path) {
+  bool ok = false;
   switch (path) {
     case ROWKERNEL_STEPS:
-      return PlanSteps(kernel, shapes);
+      ok = PlanSteps(kernel, shapes);
+      kernel->blocks = ok ? RowStepsBlocks(kernel) : nullptr;
+      break;
     case ROWKERNEL_BANDS:
-      return PlanBands(kernel, shapes);
+      ok = PlanBands(kernel, shapes);
+      kernel->blocks = ok ? RowBandsBlocks(kernel) : nullptr;
+      break;
     case ROWKERNEL_LEVELS:
-      return PlanLevels(kernel, shapes);
+      ok = PlanLevels(kernel, shapes);
+      kernel->blocks = ok ? RowLevelsBlocks(kernel) : nullptr;
+      break;
     default:
-      return false;
+      break;
   }
+  return ok && kernel->blocks;
 }
 
 }  // namespace
@@ -273,6 +282,7 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
     }
   }
   kernel->count = 0;
+  kernel->blocks = nullptr;
 }
 
 int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
@@ -299,7 +309,10 @@ int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tabl
       break;
   }
   kernel->path = ok ? path : ROWKERNEL_TABLE;
-  if (!ok) kernel->count = 0;
+  if (!ok) {
+    kernel->count = 0;
+    kernel->blocks = nullptr;
+  }
   return ok;
 }
 
@@ -307,25 +320,31 @@ void RowKernelRun(const RowKernel* kernel, const uint8_t* source, uint8_t* desti
                   int32_t pixels) {
   if (pixels <= 0) return;
   const uint32_t bytes = (uint32_t)pixels * (uint32_t)kernel->bytesPerPixel;
-  uint32_t done = 0;
   switch (kernel->path) {
     case ROWKERNEL_COPY:
       if (source != destination) memmove(destination, source, bytes);
       return;
     case ROWKERNEL_TABLE:
-      break;
+      RowTableRun(kernel, source, destination, bytes);
+      return;
     case ROWKERNEL_STEPS:
-      done = RowStepsRun(kernel, source, destination, bytes);
-      break;
     case ROWKERNEL_BANDS:
-      done = RowBandsRun(kernel, source, destination, bytes);
-      break;
     case ROWKERNEL_LEVELS:
-      done = RowLevelsRun(kernel, source, destination, bytes);
       break;
     default:
       return;
   }
-  // Vector blocks are whole repeats of the tables, so the rest starts at position 0.
+  const uint32_t done = kernel->blocks(kernel, source, destination, bytes);
+  if (done == bytes) return;
+  // The rest of a row of separate source and destination is one more block, ending at
+  // the row's end and overlapping the last one; a block is a whole number of pixels, so
+  // it starts at table position 0. A row mapped onto itself must not be mapped twice,
+  // so its rest goes through the tables.
+  const uint32_t block = 16u * (uint32_t)kernel->phases;
+  const uintptr_t s = (uintptr_t)source, d = (uintptr_t)destination;
+  if (bytes >= block && (d + bytes <= s || s + bytes <= d)) {
+    kernel->blocks(kernel, source + bytes - block, destination + bytes - block, block);
+    return;
+  }
   RowTableRun(kernel, source + done, destination + done, bytes - done);
 }

@@ -26,8 +26,14 @@ enum {
   ROWKERNEL_MAX_PHASES = 3        // 16-byte vectors in one repeat of the pixel layout
 };
 
+struct RowKernel;
+// A vector form's loop over the whole blocks of a row; the bytes it mapped.
+typedef uint32_t (*RowKernelBlocks)(const RowKernel* kernel, const uint8_t* source,
+                                    uint8_t* destination, uint32_t bytes);
+
 struct RowKernel {
   int32_t path;            // RowKernelPath
+  RowKernelBlocks blocks;  // the vector forms' loop for this plan, chosen with it
   int32_t bytesPerPixel;   // 1, 3 or 4
   int32_t period;          // bytes until the tables repeat: 1 (all equal), 3 or 4
   int32_t phases;          // vectors per block: 3 for a period of 3, else 1

@@ -16,8 +16,6 @@
 
 namespace {
 
-typedef uint32_t (*LevelsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
-
 inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
 
 struct LaneWords {
@@ -64,8 +62,6 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
 
 }  // namespace
 
-uint32_t RowLevelsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
-                      uint32_t bytes) {
-  return kernel->phases == 3 ? Blocks<3>(kernel, source, destination, bytes)
-                             : Blocks<1>(kernel, source, destination, bytes);
+RowKernelBlocks RowLevelsBlocks(const RowKernel* kernel) {
+  return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-typedef uint32_t (*StepsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
+typedef RowKernelBlocks StepsBlocks;
 
 template <int P, int K>
 ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
@@ -63,10 +63,8 @@ const StepsRow<3> kThreePhases = MakeStepsRow<3>();
 
 }  // namespace
 
-uint32_t RowStepsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
-                     uint32_t bytes) {
+RowKernelBlocks RowStepsBlocks(const RowKernel* kernel) {
   int count = kernel->count;
-  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return 0;
-  StepsBlocks fn = kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
-  return fn(kernel, source, destination, bytes);
+  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return nullptr;
+  return kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef uint32_t (*BandsBlocks)(const RowKernel*, const uint8_t*, uint8_t*, uint32_t);
+typedef RowKernelBlocks BandsBlocks;
 
 inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
 
@@ -81,10 +81,9 @@ const BandsBlocks kBlocks[2][3][ROWKERNEL_MAX_BAND_TABLES] = {
 
 }  // namespace
 
-uint32_t RowBandsRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
-                     uint32_t bytes) {
+RowKernelBlocks RowBandsBlocks(const RowKernel* kernel) {
   int tables = kernel->count;
-  if (tables < 1 || tables > ROWKERNEL_MAX_BAND_TABLES) return 0;
+  if (tables < 1 || tables > ROWKERNEL_MAX_BAND_TABLES) return nullptr;
   int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
-  return kBlocks[kernel->bandShift != 0][row][tables - 1](kernel, source, destination, bytes);
+  return kBlocks[kernel->bandShift != 0][row][tables - 1];
 }
