@@ -72,7 +72,9 @@ class LoadUnload : public ::testing::Test {
     ASSERT_EQ(GetModuleHandleA("POSTER.dfx"), nullptr) << "the module stayed loaded";
     EXPECT_FALSE(ClassRegistered(module, "fxdialog")) << "fxdialog after unload";
     EXPECT_FALSE(ClassRegistered(module, "patch")) << "patch after unload";
-    if (!warmUp) ASSERT_EQ(CountGdiObjects(), gdiBefore) << "GDI objects left behind by the unload";
+    if (!warmUp) {
+      ASSERT_EQ(CountGdiObjects(), gdiBefore) << "GDI objects left behind by the unload";
+    }
   }
 
   HMODULE frames_ = nullptr;
