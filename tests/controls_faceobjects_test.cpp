@@ -7,13 +7,9 @@
 #include <string>
 
 #include "controls/faceobjects.h"
+#include "tests/support/case_name.h"
 
 namespace {
-
-template <typename Case>
-std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 // The i-th of the eight handles, in member order.
 HGDIOBJ Member(const FaceObjectSet& set, int i) {
@@ -63,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberCase{"shadowPen", 5, OBJ_PEN, COLOR_3DSHADOW},
                       MemberCase{"highlightPen", 6, OBJ_PEN, COLOR_3DHILIGHT},
                       MemberCase{"framePen", 7, OBJ_PEN, COLOR_WINDOWFRAME}),
-    NameOfCase<MemberCase>);
+    CaseName<MemberCase>);
 
 static_assert(sizeof(FaceObjectSet) == 8 * sizeof(HGDIOBJ), "eight handles");
 

@@ -10,14 +10,10 @@
 #include "controls/patch.h"
 #include "host/framelib/framelib.h"
 #include "tests/controls_patchhost.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_pump.h"
 
 namespace {
-
-template <typename Case>
-std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 const COLORREF kPatchColour = RGB(10, 200, 30);
 
@@ -168,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "K++++++K",
                   "K++++++K",
                   "KKKKKKKK"}}),
-    NameOfCase<LookCase>);
+    CaseName<LookCase>);
 
 // Colour texts. A double-byte prefix reads differently in code page 932.
 struct TextCase {
@@ -228,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LongText", Long("r1,2,3", 300, ""), RGB(1, 2, 3), RGB(1, 2, 3)},
         TextCase{"CutInsideDoubleByte", Long("r1,2,3", 252, "\x82\x60\x82\x60"), RGB(1, 2, 3),
                  RGB(1, 2, 3)}),
-    NameOfCase<TextCase>);
+    CaseName<TextCase>);
 
 class PatchPaint : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "controls/patch.h"
 #include "tests/controls_patchhost.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_pump.h"
 
 namespace {
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoSpaceCase{"Flat", WS_CHILD | WS_VISIBLE | WS_TABSTOP | PATCH_FLAT},
                       NoSpaceCase{"Disabled", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED},
                       NoSpaceCase{"PanelPatch", 0x58010001}),
-    [](const ::testing::TestParamInfo<NoSpaceCase>& c) { return std::string(c.param.name); });
+    CaseName<NoSpaceCase>);
 
 TEST_F(PatchPress, MouseStillPressesAFlatPatch) {
   HWND flat = host.AddPatch(WS_CHILD | WS_VISIBLE | PATCH_FLAT, "", 105, 90, 10, kW, kH);

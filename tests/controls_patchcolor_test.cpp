@@ -9,6 +9,7 @@
 
 #include "controls/patchcolor.h"
 #include "host/framelib/framelib.h"
+#include "tests/support/case_name.h"
 #include "tests/support/guarded_text.h"
 
 namespace {
@@ -63,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                        RGB(12, 34, 56), RENDERED},
         // 0x82 0x2C: in 1252 the comma is a comma; in 932 it is a trail byte.
         ColourTextCase{"TrailByteComma", "r7\x82,8,9", RGB(7, 8, 9), RGB(7, 9, 0), PLAIN}),
-    [](const ::testing::TestParamInfo<ColourTextCase>& c) { return std::string(c.param.name); });
+    CaseName<ColourTextCase>);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/effect_frames.h"
+#include "tests/support/case_name.h"
 #include "tests/support/poster_module.h"
 
 namespace {
@@ -133,9 +134,7 @@ const RowCase kRowCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Effect, RowWalk, ::testing::ValuesIn(kRowCases),
-                         [](const ::testing::TestParamInfo<RowCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         CaseName<RowCase>);
 
 // --- Progress as the host sees it ----------------------------------------------------------
 
@@ -189,9 +188,7 @@ const ProgressCase kProgressCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Effect, Progress, ::testing::ValuesIn(kProgressCases),
-                         [](const ::testing::TestParamInfo<ProgressCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         CaseName<ProgressCase>);
 
 // --- Values per data type --------------------------------------------------------------
 
@@ -276,9 +273,7 @@ std::vector<ValueCase> ValueCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effect, Values, ::testing::ValuesIn(ValueCases()),
-                         [](const ::testing::TestParamInfo<ValueCase>& p) {
-                           return p.param.name;
-                         });
+                         CaseName<ValueCase>);
 
 // --- The record ------------------------------------------------------------------------
 

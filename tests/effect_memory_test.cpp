@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/effect_frames.h"
+#include "tests/support/case_name.h"
 #include "tests/support/global_calls.h"
 #include "tests/support/poster_module.h"
 
@@ -69,8 +70,6 @@ const MemoryCase kMemoryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Effect, RunMemory, ::testing::ValuesIn(kMemoryCases),
-                         [](const ::testing::TestParamInfo<MemoryCase>& p) {
-                           return std::string(p.param.name);
-                         });
+                         CaseName<MemoryCase>);
 
 }  // namespace

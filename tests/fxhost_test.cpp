@@ -12,6 +12,7 @@
 
 #include "tests/fxhost_files.h"
 #include "tests/fxhost_process.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -219,9 +220,7 @@ TEST_P(FxhostRoundTrip, WritesThePosterizedImageInItsOwnFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FxhostRoundTrip, ::testing::ValuesIn(kRoundTrips),
-                         [](const ::testing::TestParamInfo<RoundTripCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName<RoundTripCase>);
 
 // ---------------------------------------------------------------------------------
 // --stats: distinct levels per channel of the result, in panel order.
@@ -272,9 +271,7 @@ TEST_P(FxhostStats, CountsTheLevelsOfEachChannel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FxhostStats, ::testing::ValuesIn(kStats),
-                         [](const ::testing::TestParamInfo<StatsCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName<StatsCase>);
 
 // ---------------------------------------------------------------------------------
 // Failures: a message, a non-zero exit, and the folder exactly as it was.
@@ -362,9 +359,7 @@ TEST_P(FxhostFailure, ReportsAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FxhostFailure, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName<FailureCase>);
 
 // ---------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tone/tonemap.h"
 
 namespace {
@@ -39,11 +40,6 @@ std::vector<Band> Steps(int width, const std::vector<int>& values) {
   for (size_t i = 0; i < values.size(); ++i)
     bands.push_back(Flat((int)i * width, (int)(i + 1) * width - 1, values[i]));
   return bands;
-}
-
-template <typename Case>
-std::string RowName(const ::testing::TestParamInfo<Case>& row) {
-  return row.param.name;
 }
 
 const std::vector<Band> kIdentity = {Shifted(0, 255, 0)};
@@ -141,7 +137,7 @@ const LevelsCase kLevelsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, PosterizeIdentity, ::testing::ValuesIn(kLevelsCases),
-                         RowName<LevelsCase>);
+                         CaseName<LevelsCase>);
 
 // ---------------------------------------------------------------------------------------
 // The other steps, one setting at a time on the 11-point reset curve, and curve shapes.
@@ -265,7 +261,7 @@ const SettingCase kSettingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, CurveSetting, ::testing::ValuesIn(kSettingCases),
-                         RowName<SettingCase>);
+                         CaseName<SettingCase>);
 
 // ---------------------------------------------------------------------------------------
 // Resets.
@@ -328,7 +324,7 @@ const ResetCase kResetCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Counts, Reset, ::testing::ValuesIn(kResetCases),
-                         RowName<ResetCase>);
+                         CaseName<ResetCase>);
 
 // Two flips restore any curve; one flip mirrors the points and negates brightness.
 TEST(Flip, MirrorsAndRestores) {
