@@ -23,13 +23,6 @@ const int kTrackbars[4] = {IDC_TRACK1, IDC_TRACK2, IDC_TRACK3, IDC_TRACK4};
 const int kReadouts[4] = {IDC_READOUT1, IDC_READOUT2, IDC_READOUT3, IDC_READOUT4};
 const int kPatches[4] = {IDC_PATCH1, IDC_PATCH2, IDC_PATCH3, IDC_PATCH4};
 
-std::string ParmsText(FxParmsContext* context) {
-  char* text = Poster().getParms(context);
-  std::string result = text ? text : "(null)";
-  FreeHostText(text);
-  return result;
-}
-
 bool ClassRegistered(const char* name) {
   WNDCLASSA wc;
   return GetClassInfoA(Poster().module, name, &wc) != 0;
@@ -77,7 +70,7 @@ TEST_F(Panel, SitsInTheHostWindowWithTheExportedProcedure) {
   EXPECT_EQ(client.bottom, expected.bottom);
   EXPECT_EQ(GetWindowLongA(panel_, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS),
             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  EXPECT_EQ(ParmsText(&context_), "1 8 8 8 8");
+  EXPECT_EQ(ParmsTextOf(&context_), "1 8 8 8 8");
 }
 
 struct FontCase {
@@ -172,7 +165,7 @@ TEST_P(PanelRows, VisibleEnabledAndColoured) {
   EXPECT_EQ(IsDlgButtonChecked(panel_, IDC_LOCK), 0u);
   EXPECT_TRUE(IsWindowVisible(Item(IDC_TITLE)));
   EXPECT_TRUE(IsWindowVisible(Item(IDC_LOCK)));
-  EXPECT_EQ(ParmsText(&context_), "0 11 22 33 44");
+  EXPECT_EQ(ParmsTextOf(&context_), "0 11 22 33 44");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,10 +246,10 @@ TEST_F(Panel, SecondBeginWithoutEndMakesNoSecondPanel) {
   // The new block replaced the earlier one, which was released, not left behind.
   EXPECT_NE(context_.parms, first);
   EXPECT_EQ(GlobalFlags(firstHandle), static_cast<UINT>(GMEM_INVALID_HANDLE));
-  EXPECT_EQ(ParmsText(&context_), "0 9 9 9 9");
+  EXPECT_EQ(ParmsTextOf(&context_), "0 9 9 9 9");
   // The open panel edits the block that is now in the record.
   SendMessageA(Item(IDC_LOCK), BM_CLICK, 0, 0);
-  EXPECT_EQ(ParmsText(&context_), "1 9 9 9 9");
+  EXPECT_EQ(ParmsTextOf(&context_), "1 9 9 9 9");
 }
 
 TEST_F(Panel, EndWithoutPanelReleasesTheBlock) {
@@ -313,7 +306,7 @@ TEST_F(Panel, NoBlockMeansNoPanel) {
   EXPECT_EQ(context_.parms, parms);
   EXPECT_EQ(host_.panel(), panel_);
   SendMessageA(Item(IDC_LOCK), BM_CLICK, 0, 0);
-  EXPECT_EQ(ParmsText(&context_), "0 4 4 4 4");
+  EXPECT_EQ(ParmsTextOf(&context_), "0 4 4 4 4");
 }
 
 TEST(PanelLocale, DoubleByteRunHasDoubleByteSupport) {

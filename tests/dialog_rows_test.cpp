@@ -35,12 +35,7 @@ class PanelInput : public ::testing::Test {
     PumpPanelMessages();
   }
   HWND Item(int id) const { return GetDlgItem(panel_, id); }
-  std::string Text() {
-    char* text = Poster().getParms(&context_);
-    std::string result = text ? text : "(null)";
-    FreeHostText(text);
-    return result;
-  }
+  std::string Text() { return ParmsTextOf(&context_); }
   // The four read-outs and the four slider positions, in panel order.
   std::string Rows() {
     std::string rows;

@@ -34,13 +34,6 @@ struct Settings {
   }
 };
 
-std::string FetchParms(FxParmsContext* context) {
-  char* text = Poster().getParms(context);
-  std::string result = text ? text : "(null)";
-  FreeHostText(text);
-  return result;
-}
-
 bool PanelClassesRegistered(bool* fxdialog, bool* patch) {
   *fxdialog = ClassRegistered(Poster().module, "fxdialog");
   *patch = ClassRegistered(Poster().module, "patch");
@@ -67,7 +60,7 @@ class PanelCycles : public ::testing::Test {
     ASSERT_TRUE(PanelClassesRegistered(&fxdialog, &patch))
         << "while the panel is open: fxdialog " << fxdialog << ", patch " << patch;
     DispatchQueuedMessages();
-    ASSERT_EQ(FetchParms(&context), want.Text());
+    ASSERT_EQ(ParmsTextOf(&context), want.Text());
 
     // The right-arrow key moves row 1's slider one step, and every row while locked.
     HWND track = GetDlgItem(panel, IDC_TRACK1);
@@ -76,7 +69,7 @@ class PanelCycles : public ::testing::Test {
     want.rows[0] += 1;
     if (want.lock)
       for (int& row : want.rows) row = want.rows[0];
-    ASSERT_EQ(FetchParms(&context), want.Text());
+    ASSERT_EQ(ParmsTextOf(&context), want.Text());
 
     // The lock box is enabled for colour images: a click flips it, and locking lines
     // every row up with row 1.
@@ -85,14 +78,14 @@ class PanelCycles : public ::testing::Test {
       want.lock = !want.lock;
       if (want.lock)
         for (int& row : want.rows) row = want.rows[0];
-      ASSERT_EQ(FetchParms(&context), want.Text());
+      ASSERT_EQ(ParmsTextOf(&context), want.Text());
     }
     SendMessageA(track, WM_KEYDOWN, VK_LEFT, 0);
     SendMessageA(track, WM_KEYUP, VK_LEFT, 0);
     want.rows[0] -= 1;
     if (want.lock)
       for (int& row : want.rows) row = want.rows[0];
-    ASSERT_EQ(FetchParms(&context), want.Text());
+    ASSERT_EQ(ParmsTextOf(&context), want.Text());
     DispatchQueuedMessages();
 
     ASSERT_EQ(Poster().endParms(&context), 1);

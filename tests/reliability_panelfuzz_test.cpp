@@ -48,13 +48,6 @@ std::string RandomText(std::mt19937& random, const char* alphabet, size_t alphab
   return text;
 }
 
-std::string FetchParms(FxParmsContext* context) {
-  char* text = Poster().getParms(context);
-  std::string result = text ? text : "(null)";
-  FreeHostText(text);
-  return result;
-}
-
 // A character of the ANSI code page: one byte, or a lead byte with the byte after it.
 struct Char {
   unsigned code;
@@ -142,7 +135,7 @@ TEST_F(PanelFuzz, ParameterTextsOpenThePanelWithTheirTokens) {
     ASSERT_EQ(Poster().beginParms(&context, text.get()), 1);
     ASSERT_NE(host_.panel(), nullptr);
     DispatchQueuedMessages();
-    EXPECT_EQ(FetchParms(&context), want);
+    EXPECT_EQ(ParmsTextOf(&context), want);
     ASSERT_EQ(Poster().endParms(&context), 1);
     ASSERT_EQ(host_.panel(), nullptr);
   }
@@ -206,7 +199,7 @@ TEST_F(PanelFuzz, RecordsWithUnterminatedFacesAndOddSizesAndTypes) {
     ASSERT_EQ(opened != 0, panel != nullptr) << "result " << opened;
     if (panel) {
       DispatchQueuedMessages();
-      EXPECT_EQ(FetchParms(context), "1 8 8 8 8");
+      EXPECT_EQ(ParmsTextOf(context), "1 8 8 8 8");
       // Every row shows for the types the panel does not know.
       if (dataType != 0 && dataType != 3) {
         for (int id : {IDC_TRACK1, IDC_TRACK2, IDC_TRACK3, IDC_TRACK4})

@@ -49,3 +49,10 @@ void FreeHostText(char* text) {
   GlobalUnlock(handle);
   GlobalFree(handle);
 }
+
+std::string ParmsTextOf(FxParmsContext* context) {
+  char* text = Poster().getParms(context);
+  std::string result = text ? text : "(null)";
+  FreeHostText(text);
+  return result;
+}

@@ -3,6 +3,8 @@
 #ifndef POSTER_TESTS_POSTER_MODULE_H
 #define POSTER_TESTS_POSTER_MODULE_H
 
+#include <string>
+
 #include "plugin/hostrecords.h"
 
 struct PosterModule {
@@ -23,5 +25,8 @@ struct PosterModule {
 const PosterModule& Poster();
 // Frees a text the module handed out (a locked movable global block).
 void FreeHostText(char* text);
+// The settings of a parameter record as FXGetParms hands them out, the text freed as a
+// host frees it; "(null)" when the module gives no text.
+std::string ParmsTextOf(FxParmsContext* context);
 
 #endif
