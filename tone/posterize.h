@@ -27,7 +27,8 @@ void PosterizePlanRows(PosterizeRun* run, int dataType);
 // The row driver's result, or 0 when the run's block cannot be made.
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms);
 // The LineTransform of the run; privateData is the map of a PosterizeRun whose tables
-// are composed.
+// are composed. Rows of the planned layout go through the planned form, rows of any
+// other layout through the composed tables byte by byte.
 int ToneMapLine(int left, int y, int width, unsigned char* source, unsigned char* destination,
                 int dataType, void* lineBlock, void* privateData);
 
