@@ -6,11 +6,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <cmath>
 #include <string>
 
 #include "host/framelib/framelib.h"
 #include "tests/support/poster_module.h"
+#include "tests/support/posterized.h"
 #include "tests/support/process_counts.h"
 
 namespace {
@@ -18,21 +18,6 @@ namespace {
 const int kWarmUp = 1000;
 const int kCycles = 100000;
 const int kWidth = 3, kHeight = 2;
-
-// Posterisation of the identity table in closed form: band m of L covers
-// round(m * 256 / L) .. round((m + 1) * 256 / L) - 1 and takes min(255, round(m * 256 / (L - 1))).
-int Posterized(int levels, int value) {
-  if (levels >= 256) return value;
-  if (levels <= 1) return 128;
-  for (int m = 0; m < levels; ++m) {
-    int end = static_cast<int>(std::floor((m + 1) * 256.0 / levels + 0.5));
-    if (value < end) {
-      int index = static_cast<int>(std::floor(m * 256.0 / (levels - 1) + 0.5));
-      return index < 255 ? index : 255;
-    }
-  }
-  return 255;
-}
 
 // Posterized(levels, value) for levels 0..256, worked out once.
 struct Tables {

@@ -10,7 +10,6 @@
 #include <limits.h>
 #include <string.h>
 
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,23 +17,12 @@
 #include "tests/support/guarded_frames.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/poster_module.h"
+#include "tests/support/posterized.h"
 
 namespace {
 
 const int kRuns = 1500;
 const int kFrameRows = 8, kFramePixels = 7;
-
-int Posterized(int levels, int value) {
-  if (levels >= 256) return value;
-  if (levels <= 1) return 128;
-  for (int m = 0; m < levels; ++m) {
-    if (value < static_cast<int>(std::floor((m + 1) * 256.0 / levels + 0.5))) {
-      int index = static_cast<int>(std::floor(m * 256.0 / (levels - 1) + 0.5));
-      return index < 255 ? index : 255;
-    }
-  }
-  return 255;
-}
 
 int BytesPerPixel(int dataType) {
   switch (dataType) {
