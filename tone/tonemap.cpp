@@ -141,7 +141,10 @@ void Threshold(uint8_t* lut, int32_t threshold) {
 ToneMap* ToneMapCreate(ToneMap* storage) {
   ToneMap* map = storage ? storage : (ToneMap*)BlockAlloc((int32_t)sizeof(ToneMap));
   if (!map) return nullptr;
-  for (int c = 0; c < TONE_CURVES; ++c) ToneCurveReset(&map->curves[c], 11, 0);
+  // A reset with flipped given writes every field and the whole table, so all eight
+  // resets give the same record: reset one and copy it.
+  ToneCurveReset(&map->curves[0], 11, 0);
+  for (int c = 1; c < TONE_CURVES; ++c) map->curves[c] = map->curves[0];
   map->channel = TONE_NONE;
   return map;
 }
