@@ -34,5 +34,7 @@ bool ReadWicFile(const std::wstring& path, const GUID& wanted, int bytesPerPixel
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// The names of the files in a folder (a path ending in a backslash), sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
 
 #endif

@@ -39,19 +39,7 @@ class FxhostFolder : public ::testing::Test {
 
   std::wstring Path(const std::wstring& name) const { return dir_ + name; }
 
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((dir_ + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::wstring> Files() const { return FilesIn(dir_); }
 
   // Runs fxhost in the folder; "{bin}" at the start of an argument is the folder of
   // the built programs.

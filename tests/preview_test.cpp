@@ -9,7 +9,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -97,13 +96,7 @@ class Preview : public ::testing::Test {
   void TearDown() override {
     RunXdotool("mouseup 1");  // a failed step must not leave the button down
     process_.reset();
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((dir_ + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((dir_ + found.cFileName).c_str());
-      while (FindNextFileW(find, &found));
-      FindClose(find);
-    }
+    for (const std::wstring& name : Files()) DeleteFileW((dir_ + name).c_str());
     RemoveDirectoryW(dir_.c_str());
     CoUninitialize();
   }
@@ -117,19 +110,7 @@ class Preview : public ::testing::Test {
       WriteWicFile(dir_ + kind.input, GUID_ContainerFormatPng, kind.format, kWidth, kHeight, pixels);
   }
 
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((dir_ + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::wstring> Files() const { return FilesIn(dir_); }
 
   // Starts the preview, places its window and finds the panel inside it.
   void Open(std::vector<std::wstring> extra = {}) {
