@@ -26,13 +26,30 @@ std::wstring Quote(const std::wstring& arg) {
   return quoted + L"\"";
 }
 
-HANDLE InheritableFile(const std::wstring& path) {
+}  // namespace
+
+HANDLE CaptureFile(const std::wstring& path) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
+bool StartFxhost(const std::vector<std::wstring>& args, const std::wstring& folder, HANDLE out,
+                 HANDLE err, PROCESS_INFORMATION* process) {
+  std::wstring exe = BinFolder() + L"fxhost.exe";
+  std::wstring command = Quote(exe);
+  for (const std::wstring& arg : args) command += L" " + Quote(arg);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::vector<wchar_t> line(command.begin(), command.end());
+  line.push_back(0);
+  return CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.c_str(), &startup, process) != 0;
+}
 
 std::wstring BinFolder() {
   wchar_t path[MAX_PATH];
@@ -43,10 +60,6 @@ std::wstring BinFolder() {
 
 ProcessResult RunFxhost(const std::vector<std::wstring>& args, const std::wstring& folder) {
   ProcessResult result;
-  std::wstring exe = BinFolder() + L"fxhost.exe";
-  std::wstring command = Quote(exe);
-  for (const std::wstring& arg : args) command += L" " + Quote(arg);
-
   // Captured outside the folder under test, which must hold only what the tool made.
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -54,20 +67,10 @@ ProcessResult RunFxhost(const std::vector<std::wstring>& args, const std::wstrin
   std::wstring stem = std::wstring(temp) + L"fxhost_capture_" +
                       std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
   std::wstring outPath = stem + L".out", errPath = stem + L".err";
-  HANDLE out = InheritableFile(outPath);
-  HANDLE err = InheritableFile(errPath);
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = out;
-  startup.hStdError = err;
+  HANDLE out = CaptureFile(outPath);
+  HANDLE err = CaptureFile(errPath);
   PROCESS_INFORMATION process = {};
-  std::vector<wchar_t> line(command.begin(), command.end());
-  line.push_back(0);
-  BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                folder.c_str(), &startup, &process);
+  bool started = StartFxhost(args, folder, out, err, &process);
   CloseHandle(out);
   CloseHandle(err);
   if (started) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::wstring Quote(const std::wstring& arg) {
-  // The tests' arguments hold no quotes or trailing backslashes.
-  return L"\"" + arg + L"\"";
-}
-
 struct WindowSearch {
   DWORD process;
   HWND found;
@@ -35,28 +30,14 @@ BOOL CALLBACK FindPreviewWindow(HWND window, LPARAM param) {
 }  // namespace
 
 PreviewProcess::PreviewProcess(const std::vector<std::wstring>& args, const std::wstring& folder) {
-  std::wstring exe = BinFolder() + L"fxhost.exe";
-  std::wstring command = Quote(exe);
-  for (const std::wstring& arg : args) command += L" " + Quote(arg);
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   static int serial = 0;
   errPath_ = std::wstring(temp) + L"preview_err_" + std::to_wstring(GetCurrentProcessId()) +
              L"_" + std::to_wstring(++serial) + L".txt";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE err = CreateFileW(errPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = err;
-  startup.hStdError = err;
+  HANDLE err = CaptureFile(errPath_);
   PROCESS_INFORMATION info = {};
-  std::vector<wchar_t> line(command.begin(), command.end());
-  line.push_back(0);
-  if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     folder.c_str(), &startup, &info)) {
+  if (StartFxhost(args, folder, err, err, &info)) {
     CloseHandle(info.hThread);
     process_ = info.hProcess;
     id_ = info.dwProcessId;
