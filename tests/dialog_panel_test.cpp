@@ -14,6 +14,7 @@
 #include "dialog/dlgproc.h"
 #include "tests/support/case_name.h"
 #include "tests/support/iat_hook.h"
+#include "tests/support/panel_fixture.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"
 
@@ -28,25 +29,7 @@ bool ClassRegistered(const char* name) {
   return GetClassInfoA(Poster().module, name, &wc) != 0;
 }
 
-class Panel : public ::testing::Test {
- protected:
-  void Open(const char* text, uint32_t dataType, const char* face = "Arial", WORD points = 8) {
-    context_ = ParmsContextFor(host_.host(), face, points, dataType);
-    ASSERT_EQ(Poster().beginParms(&context_, text), 1);
-    PumpPanelMessages();
-    panel_ = host_.panel();
-    ASSERT_NE(panel_, nullptr);
-  }
-  void TearDown() override {
-    Poster().endParms(&context_);
-    PumpPanelMessages();
-  }
-  HWND Item(int id) const { return GetDlgItem(panel_, id); }
-
-  PanelHost host_;
-  FxParmsContext context_ = ParmsContextFor(nullptr, "", 8, 0);
-  HWND panel_ = nullptr;
-};
+class Panel : public PanelFixture {};
 
 TEST_F(Panel, SitsInTheHostWindowWithTheExportedProcedure) {
   SetFocus(host_.host());

@@ -13,6 +13,7 @@
 #include "dialog/dlgproc.h"
 #include "tests/support/case_name.h"
 #include "tests/support/command_recorder.h"
+#include "tests/support/panel_fixture.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"
 
@@ -21,20 +22,8 @@ namespace {
 const int kTrackbars[4] = {IDC_TRACK1, IDC_TRACK2, IDC_TRACK3, IDC_TRACK4};
 const int kReadouts[4] = {IDC_READOUT1, IDC_READOUT2, IDC_READOUT3, IDC_READOUT4};
 
-class PanelInput : public ::testing::Test {
+class PanelInput : public PanelFixture {
  protected:
-  void Open(const char* text, uint32_t dataType) {
-    context_ = ParmsContextFor(host_.host(), "Arial", 8, dataType);
-    ASSERT_EQ(Poster().beginParms(&context_, text), 1);
-    PumpPanelMessages();
-    panel_ = host_.panel();
-    ASSERT_NE(panel_, nullptr);
-  }
-  void TearDown() override {
-    Poster().endParms(&context_);
-    PumpPanelMessages();
-  }
-  HWND Item(int id) const { return GetDlgItem(panel_, id); }
   std::string Text() { return ParmsTextOf(&context_); }
   // The four read-outs and the four slider positions, in panel order.
   std::string Rows() {
@@ -52,10 +41,6 @@ class PanelInput : public ::testing::Test {
     SendMessageA(Item(trackbar), WM_KEYUP, key, 0xC0000001);
   }
   void Click(int id) { SendMessageA(Item(id), BM_CLICK, 0, 0); }
-
-  PanelHost host_;
-  FxParmsContext context_ = ParmsContextFor(nullptr, "", 8, 0);
-  HWND panel_ = nullptr;
 };
 
 struct MoveCase {
