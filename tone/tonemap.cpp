@@ -70,6 +70,9 @@ Stretch StretchOf(const ToneCurve* curve) {
   return stretch;
 }
 
+// n / 256, truncating toward zero, by shifts: a 64-bit division is a library call here.
+int64_t DivideBy256(int64_t n) { return n >= 0 ? n >> 8 : -((-n) >> 8); }
+
 // Writes lut[xa..xb] along the segment in 8-bit fixed point; entries outside the table
 // are skipped.
 void WalkSegment(ToneCurve* curve, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
@@ -78,9 +81,12 @@ void WalkSegment(ToneCurve* curve, int32_t xa, int32_t ya, int32_t xb, int32_t y
   int64_t slope = ((int64_t)yb - ya) * 256 / ((int64_t)xb - xa);
   int32_t first = xa < 0 ? 0 : xa;
   int32_t last = xb > 255 ? 255 : xb;
-  for (int32_t j = first; j <= last; ++j) {
-    int64_t v = ClampByte((slope * ((int64_t)j - xa) + 128) / 256 - offset + ya);
-    curve->lut[j] = (uint8_t)(curve->negative ? 255 - v : v);
+  const bool negative = curve->negative != 0;
+  // slope * (j - xa) + 128, stepped by one slope per entry.
+  int64_t sum = slope * ((int64_t)first - xa) + 128;
+  for (int32_t j = first; j <= last; ++j, sum += slope) {
+    int64_t v = ClampByte(DivideBy256(sum) - offset + ya);
+    curve->lut[j] = (uint8_t)(negative ? 255 - v : v);
   }
 }
 
