@@ -16,6 +16,6 @@ poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
 
 # Ctrl+C as a signal, which only a shell can send to the wine process.
-add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh
+add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
          ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(fxhost_ctrl_c PROPERTIES TIMEOUT 120)

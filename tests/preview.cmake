@@ -18,6 +18,6 @@ poster_test(preview_image_test preview_image_test.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
             LIBS framelib)
 # Ctrl+C with the window open, sent as a signal by a shell.
-add_test(NAME preview_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/preview_ctrl_c.sh
+add_test(NAME preview_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh preview
          ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(preview_ctrl_c PROPERTIES TIMEOUT 120)

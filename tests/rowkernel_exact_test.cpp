@@ -12,6 +12,7 @@
 
 #include "tests/support/case_name.h"
 #include "tone/rowkernel.h"
+#include "tests/rowkernel_tables.h"
 #include "tone/tonemap.h"
 
 namespace {
@@ -60,14 +61,6 @@ void BandTable(uint8_t* t, int bands, std::mt19937* random) {
   for (uint32_t s = 0; s < 256; ++s) t[s] = v[((s * 256 + 128) * (uint32_t)bands) >> 16];
 }
 
-// The identity table posterised to a level count by the tone map itself.
-void PosterizedTable(uint8_t* t, int levels) {
-  ToneCurve curve;
-  ToneCurveReset(&curve, 11, 0);
-  curve.levels = levels;
-  ToneCurveBuild(&curve);
-  memcpy(t, curve.lut, 256);
-}
 
 // How the tables of one case are made; `shared`: every position gets the same table.
 struct ShapeCase {
@@ -114,30 +107,30 @@ const ShapeCase kShapes[] = {
      [](uint8_t* t, int, std::mt19937* r) { BandTable(t, 8, r); }},
     {"BandsPosterized", ROWKERNEL_BANDS, false,
      [](uint8_t* t, int, std::mt19937* r) {
-       PosterizedTable(t, std::uniform_int_distribution<int>(-1, 16)(*r));
+       PosterizedByToneMap(t, std::uniform_int_distribution<int>(-1, 16)(*r));
      }},
     {"BandsPosterizedEqualPair", ROWKERNEL_BANDS, false,
-     [](uint8_t* t, int position, std::mt19937*) { PosterizedTable(t, 5 + 20 * (position / 2)); }},
+     [](uint8_t* t, int position, std::mt19937*) { PosterizedByToneMap(t, 5 + 20 * (position / 2)); }},
     {"StepsPosterized", ROWKERNEL_STEPS, false,
      [](uint8_t* t, int, std::mt19937* r) {
-       PosterizedTable(t, std::uniform_int_distribution<int>(1, ROWKERNEL_MAX_STEPS + 1)(*r));
+       PosterizedByToneMap(t, std::uniform_int_distribution<int>(1, ROWKERNEL_MAX_STEPS + 1)(*r));
      }},
     {"LevelsShared", ROWKERNEL_LEVELS, true,
      [](uint8_t* t, int, std::mt19937* r) {
-       PosterizedTable(t, std::uniform_int_distribution<int>(4, 256)(*r));
+       PosterizedByToneMap(t, std::uniform_int_distribution<int>(4, 256)(*r));
      }},
     // Every position its own count, now and then one value or the identity.
     {"Levels", ROWKERNEL_LEVELS, false,
      [](uint8_t* t, int, std::mt19937* r) {
        int pick = std::uniform_int_distribution<int>(0, 9)(*r);
-       PosterizedTable(t, pick == 0   ? 1
+       PosterizedByToneMap(t, pick == 0   ? 1
                           : pick == 1 ? 256
                                       : std::uniform_int_distribution<int>(4, 255)(*r));
      }},
     {"LevelsNearlyIdentity", ROWKERNEL_LEVELS, false,
-     [](uint8_t* t, int position, std::mt19937*) { PosterizedTable(t, 255 - position); }},
+     [](uint8_t* t, int position, std::mt19937*) { PosterizedByToneMap(t, 255 - position); }},
     {"CopyIdentity", ROWKERNEL_COPY, true,
-     [](uint8_t* t, int, std::mt19937*) { PosterizedTable(t, 256); }},
+     [](uint8_t* t, int, std::mt19937*) { PosterizedByToneMap(t, 256); }},
 };
 
 struct ExactCase {
@@ -230,10 +223,10 @@ TEST(RowKernelLevels, EveryLevelCount) {
   for (int levels = -1; levels <= 257; ++levels) {
     SCOPED_TRACE("levels " + std::to_string(levels));
     Tables tables;
-    PosterizedTable(tables.t[0], levels);
-    PosterizedTable(tables.t[1], levels);
-    PosterizedTable(tables.t[2], 261 - levels);
-    PosterizedTable(tables.t[3], 7);
+    PosterizedByToneMap(tables.t[0], levels);
+    PosterizedByToneMap(tables.t[1], levels);
+    PosterizedByToneMap(tables.t[2], 261 - levels);
+    PosterizedByToneMap(tables.t[3], 7);
     RowKernel kernel;
     if (levels >= 4 && levels <= 255) {
       EXPECT_EQ(RowKernelPlanPath(&kernel, 1, tables.t, all, ROWKERNEL_LEVELS), 1);
@@ -258,7 +251,7 @@ TEST(RowKernelPlanPath, NearMissesStayExact) {
   for (int trial = 0; trial < 400; ++trial) {
     Tables tables;
     const int levels = std::uniform_int_distribution<int>(1, 256)(random);
-    PosterizedTable(tables.t[0], levels);
+    PosterizedByToneMap(tables.t[0], levels);
     const int s = std::uniform_int_distribution<int>(0, 255)(random);
     if (trial % 2) {
       tables.t[0][s] = (uint8_t)(tables.t[0][s] + (trial % 4 == 1 ? 1 : -1));
@@ -286,9 +279,9 @@ TEST(RowKernelPlanPath, RefusesWhatItCannotReproduce) {
   StepTable(step13.t[0], ROWKERNEL_MAX_STEPS + 1, &random);
   // Two bands whose boundary is off the even cut (128).
   for (int s = 0; s < 256; ++s) uneven.t[0][s] = s < 100 ? 3 : 9;
-  PosterizedTable(identity.t[0], 256);
+  PosterizedByToneMap(identity.t[0], 256);
   BandTable(bands65.t[0], 16 * ROWKERNEL_MAX_BAND_TABLES + 1, &random);
-  PosterizedTable(twoLevels.t[0], 2);
+  PosterizedByToneMap(twoLevels.t[0], 2);
   BandTable(bandValues.t[0], 100, &random);
   const uint32_t all = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
   struct Case {

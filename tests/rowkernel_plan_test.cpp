@@ -7,17 +7,11 @@
 
 #include "tests/support/case_name.h"
 #include "tone/rowkernel.h"
+#include "tests/rowkernel_tables.h"
 #include "tone/tonemap.h"
 
 namespace {
 
-void Posterized(uint8_t* t, int levels) {
-  ToneCurve curve;
-  ToneCurveReset(&curve, 11, 0);
-  curve.levels = levels;
-  ToneCurveBuild(&curve);
-  memcpy(t, curve.lut, 256);
-}
 
 struct PlanCase {
   const char* name;
@@ -58,7 +52,7 @@ class Plan : public ::testing::TestWithParam<PlanCase> {};
 TEST_P(Plan, ChoosesTheForm) {
   const PlanCase& c = GetParam();
   uint8_t tables[4][256];
-  for (int k = 0; k < c.bytesPerPixel; ++k) Posterized(tables[k], c.levels[k]);
+  for (int k = 0; k < c.bytesPerPixel; ++k) PosterizedByToneMap(tables[k], c.levels[k]);
   RowKernel kernel;
   RowKernelPlan(&kernel, c.bytesPerPixel, tables, c.features);
   EXPECT_EQ(kernel.path, c.path);
