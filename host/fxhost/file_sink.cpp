@@ -1,0 +1,58 @@
+// host/fxhost/file_sink.cpp
+#include "host/fxhost/file_sink.h"
+
+#include "host/fxhost/error.h"
+
+bool FileSink::Record(DWORD error) {
+  if (!failed_) {
+    failed_ = true;
+    failure_ = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                   ? L"the disk is full"
+                   : SystemMessage(error);
+  }
+  return false;
+}
+
+bool FileSink::Write(const void* data, size_t size) {
+  if (failed_) return false;
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file_, bytes, chunk, &written, nullptr)) return Record(GetLastError());
+    // A short write without an error is a full disk on every system seen.
+    if (written != chunk) return Record(ERROR_DISK_FULL);
+    bytes += written;
+    size -= written;
+    position_ += written;
+    if (position_ > size_) size_ = position_;
+  }
+  return true;
+}
+
+bool FileSink::Seek(uint64_t offset) {
+  if (failed_) return false;
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(file_, to, nullptr, FILE_BEGIN)) return Record(GetLastError());
+  position_ = offset;
+  return true;
+}
+
+size_t FileSink::Read(void* data, size_t size) {
+  if (failed_) return 0;
+  DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (!ReadFile(file_, data, chunk, &got, nullptr)) {
+    Record(GetLastError());
+    return 0;
+  }
+  position_ += got;
+  return got;
+}
+
+bool FileSink::Flush() {
+  if (failed_) return false;
+  if (!FlushFileBuffers(file_)) return Record(GetLastError());
+  return true;
+}
