@@ -5,6 +5,7 @@
 
 #include "host/fxhost/effect_module.h"
 #include "host/fxhost/error.h"
+#include "host/fxhost/file_sink.h"
 
 namespace {
 
@@ -58,10 +59,31 @@ OutputFile::OutputFile(const std::wstring& input, const std::wstring& output, bo
 }
 
 OutputFile::~OutputFile() {
+  Close();
   if (!committed_) DeleteFileW(temp_.c_str());
 }
 
+ByteSink& OutputFile::Sink() {
+  if (!sink_) {
+    file_ = CreateFileW(temp_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE)
+      Fail(L"cannot create the output " + output_ + L": " + SystemMessage(GetLastError()));
+    sink_.reset(new FileSink(file_));
+  }
+  return *sink_;
+}
+
+void OutputFile::Close() {
+  sink_.reset();
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}
+
 void OutputFile::Commit() {
+  if (sink_ && sink_->Failed())
+    Fail(L"cannot write the output " + output_ + L": " + sink_->FailureText());
+  Close();
   DWORD flags = overwrite_ ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!MoveFileExW(temp_.c_str(), output_.c_str(), flags)) {
     DWORD error = GetLastError();

@@ -5,7 +5,12 @@
 #ifndef POSTER_FXHOST_OUTPUT_FILE_H
 #define POSTER_FXHOST_OUTPUT_FILE_H
 
+#include <windows.h>
+
+#include <memory>
 #include <string>
+
+#include "host/fxhost/byte_sink.h"
 
 class OutputFile {
  public:
@@ -20,7 +25,11 @@ class OutputFile {
   const std::wstring& Path() const { return output_; }
   // A name beside the output that no file has yet; write the result there.
   const std::wstring& TempPath() const { return temp_; }
-  // Renames the temporary file to the output (replacing it only with overwrite).
+  // The temporary file opened for writing (made on the first call); every encoder
+  // writes through it. Fails with a message when it cannot be made.
+  ByteSink& Sink();
+  // Renames the temporary file to the output (replacing it only with overwrite);
+  // fails when the sink recorded a failure.
   void Commit();
 
  private:
@@ -28,6 +37,10 @@ class OutputFile {
   std::wstring temp_;
   bool overwrite_;
   bool committed_ = false;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::unique_ptr<ByteSink> sink_;
+
+  void Close();
 };
 
 // True when both names lead to the same file (same full path, or the same file
