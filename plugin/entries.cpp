@@ -3,6 +3,7 @@
 // records: FXQuery, FXGetParms, FXBeginEffect, FXEndEffect.
 #include "plugin/blocks.h"
 #include "plugin/hostrecords.h"
+#include "plugin/module.h"
 #include "plugin/parms.h"
 
 extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
@@ -34,7 +35,10 @@ extern "C" char* FX FXGetParms(FxParmsContext* context) {
   return FormatParms(context->parms);
 }
 
+// A record that is running, or holds a block a running effect uses, is refused and left
+// as it is: the run goes on with what it started with.
 extern "C" int FX FXBeginEffect(FxEffectContext* context, const char* text) {
+  if (EffectInUse(context)) return 0;
   BlockFree(context->privateData);
   context->privateData = nullptr;
   PosterizeParms* parms = static_cast<PosterizeParms*>(BlockAlloc(sizeof(PosterizeParms)));
@@ -44,6 +48,7 @@ extern "C" int FX FXBeginEffect(FxEffectContext* context, const char* text) {
 }
 
 extern "C" int FX FXEndEffect(FxEffectContext* context) {
+  if (EffectInUse(context)) return 0;
   BlockFree(context->privateData);
   context->privateData = nullptr;
   return 1;
