@@ -15,3 +15,5 @@ poster_test(reliability_panelfuzz_test reliability_panelfuzz_test.cpp LIBS poste
 poster_test_ja(reliability_panelfuzz_test_ja reliability_panelfuzz_test)
 poster_test(reliability_faultguard_test reliability_faultguard_test.cpp)
 poster_test(reliability_hostile_test reliability_hostile_test.cpp LIBS framelib)
+poster_test(reliability_nullrecords_test reliability_nullrecords_test.cpp LIBS comctl32)
+set_tests_properties(reliability_nullrecords_test PROPERTIES RESOURCE_LOCK display)

@@ -167,6 +167,6 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
 }
 
 extern "C" int FX FXApplyEffect(FxEffectContext* context) {
-  if (EffectInUse(context) || !context->privateData) return 0;
+  if (!context || EffectInUse(context) || !context->privateData) return 0;
   return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
 }
