@@ -155,8 +155,14 @@ TEST_P(NullRows, AreSkippedWhateverTheCountSays) {
     ExpectRow(source, destination, y, bpp, kLeft, kRight, 4, !sourceNull && !destinationNull);
   }
   ASSERT_EQ(destinationAnswers.size(), wantDestinationRows.size()) << "destination rows fetched";
-  for (size_t i = 0; i < wantDestinationRows.size(); ++i)
-    EXPECT_EQ(destinationAnswers[i].y, wantDestinationRows[i]);
+  for (size_t i = 0; i < wantDestinationRows.size(); ++i) {
+    const int y = wantDestinationRows[i];
+    const bool destinationNull =
+        std::find(c.destinationRows.begin(), c.destinationRows.end(), y) != c.destinationRows.end();
+    EXPECT_EQ(destinationAnswers[i].y, y);
+    EXPECT_EQ(destinationAnswers[i].count, destinationNull ? c.count : kFrameWidth - kLeft)
+        << "the lie was told";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
