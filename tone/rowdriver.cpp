@@ -9,9 +9,10 @@
 
 namespace {
 
-// numerator / count, truncated toward zero, for the two divisions the processor traps
-// too: an area of 2^32 rows has a count of 0 and stays at the start of the host's
-// stretch (quotient 0); INT_MIN / -1 wraps to INT_MIN like the product and the sum.
+// numerator / count, truncated toward zero, with a value for the two divisions the
+// processor traps on: an area of 2^32 rows has a count of 0 and stays at the start of
+// the host's stretch (quotient 0); INT_MIN / -1 wraps to INT_MIN, as the product and
+// the sum wrap.
 int32_t ScaledDown(int32_t numerator, int32_t count) {
   if (count == 0) return 0;
   if (count == -1) return (int32_t)(0u - (uint32_t)numerator);
