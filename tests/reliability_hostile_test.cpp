@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/framelib/framelib.h"
+#include "tests/effect_frames.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fault_guard.h"
 #include "tests/support/global_calls.h"
@@ -26,62 +26,9 @@ const uint8_t kUnwritten = 0xEE;
 
 int BytesPerPixel(int dataType) { return dataType == 3 ? 3 : dataType == 4 ? 4 : 1; }
 
-// A stand-in frame; every byte of row y is pattern-filled from its position.
-class Frame {
- public:
-  Frame(int width, int height, int dataType) : frame_(CFrame::Create(width, height, dataType)) {
-    EXPECT_NE(frame_, nullptr);
-  }
-  ~Frame() { CFrame::Destroy(frame_); }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-
-  CFrame* get() const { return frame_; }
-  int RowBytes() const { return static_cast<int>(frame_->Stride()); }
-  uint8_t* Row(int y) const { return frame_->Pixels() + static_cast<size_t>(y) * frame_->Stride(); }
-  void Fill(uint8_t value) const { memset(frame_->Pixels(), value, frame_->Stride() * frame_->Height()); }
-  void FillPattern() const {
-    for (int y = 0; y < frame_->Height(); ++y)
-      for (int i = 0; i < RowBytes(); ++i) Row(y)[i] = static_cast<uint8_t>(i * 53 + y * 29 + 7);
-  }
-
- private:
-  CFrame* frame_;
-};
-
-// Every BuildLine answer of a frame, through the stand-in's hook.
-struct LineAnswer {
-  int y, access, count;
-};
-void LogAnswer(void* user, int, int y, int access, int count) {
-  static_cast<std::vector<LineAnswer>*>(user)->push_back(LineAnswer{y, access, count});
-}
-
-struct Report {
-  int done, total, flag;
-};
-
-FxEffectContext RecordOver(const Frame& source, const Frame& destination, int dataType,
-                           int left, int top, int right, int bottom, FxProgressProc progress) {
-  FxEffectContext context;
-  memset(&context, 0x5A, sizeof context);
-  context.progressProc = progress;
-  context.progressRange = nullptr;
-  context.srcFrame = source.get();
-  context.dstFrame = destination.get();
-  context.dataType = dataType;
-  context.inPlaceLine = nullptr;
-  context.rect[0] = left;
-  context.rect[1] = top;
-  context.rect[2] = right;
-  context.rect[3] = bottom;
-  context.privateData = nullptr;
-  return context;
-}
-
 // Row y of a destination as a run with one level count for every channel leaves it:
 // bytes of pixels left..right posterized from the source, the others as they were.
-void ExpectRow(const Frame& source, const Frame& destination, int y, int bpp, int left,
+void ExpectRow(LoggedFrame& source, LoggedFrame& destination, int y, int bpp, int left,
                int right, int levels, bool written) {
   for (int i = 0; i < destination.RowBytes(); ++i) {
     const int pixel = i / bpp;
@@ -92,12 +39,6 @@ void ExpectRow(const Frame& source, const Frame& destination, int y, int bpp, in
 }
 
 // ---- A null row is no row ----------------------------------------------------------
-
-std::vector<Report> nullRowReports;
-int FX LogNullRowReport(int done, int total, int flag) {
-  nullRowReports.push_back(Report{done, total, flag});
-  return 0;
-}
 
 const int kFrameWidth = 5, kFrameHeight = 4;
 const int kLeft = 1, kRight = 4;  // an area 4 pixels wide, every row
@@ -119,17 +60,14 @@ class NullRows : public ::testing::TestWithParam<NullRowCase> {};
 TEST_P(NullRows, AreSkippedWhateverTheCountSays) {
   const NullRowCase& c = GetParam();
   const int bpp = BytesPerPixel(c.dataType);
-  Frame source(kFrameWidth, kFrameHeight, c.dataType), destination(kFrameWidth, kFrameHeight, c.dataType);
+  LoggedFrame source(kFrameWidth, kFrameHeight, c.dataType), destination(kFrameWidth, kFrameHeight, c.dataType);
   source.FillPattern();
   destination.Fill(kUnwritten);
   for (int y : c.sourceRows) source.get()->SetNullLine(y, c.count);
   for (int y : c.destinationRows) destination.get()->SetNullLine(y, c.count);
-  std::vector<LineAnswer> sourceAnswers, destinationAnswers;
-  source.get()->SetLineHook(LogAnswer, &sourceAnswers);
-  destination.get()->SetLineHook(LogAnswer, &destinationAnswers);
-  FxEffectContext context = RecordOver(source, destination, c.dataType, kLeft, 0, kRight,
-                                       kFrameHeight - 1, LogNullRowReport);
-  nullRowReports.clear();
+  FxEffectContext context =
+      MakeEffectContext(&source, &destination, c.dataType, kLeft, 0, kRight, kFrameHeight - 1);
+  ResetProgress();
 
   int result = -1;
   ASSERT_TRUE(WithoutFault([&] {
@@ -139,12 +77,15 @@ TEST_P(NullRows, AreSkippedWhateverTheCountSays) {
   }));
 
   EXPECT_EQ(result, 1);
-  ASSERT_EQ(nullRowReports.size(), static_cast<size_t>(kFrameHeight));
+  const std::vector<ProgressCall>& reports = ProgressCalls();
+  ASSERT_EQ(reports.size(), static_cast<size_t>(kFrameHeight));
+  const std::vector<LineCall>& sourceAnswers = source.calls;
+  const std::vector<LineCall>& destinationAnswers = destination.calls;
   ASSERT_EQ(sourceAnswers.size(), static_cast<size_t>(kFrameHeight)) << "source rows fetched";
   std::vector<int> wantDestinationRows;
   for (int y = 0; y < kFrameHeight; ++y) {
-    EXPECT_EQ(nullRowReports[y].done, y);
-    EXPECT_EQ(nullRowReports[y].total, kFrameHeight);
+    EXPECT_EQ(reports[y].done, y);
+    EXPECT_EQ(reports[y].total, kFrameHeight);
     ASSERT_EQ(sourceAnswers[y].y, y);
     const bool sourceNull = std::find(c.sourceRows.begin(), c.sourceRows.end(), y) != c.sourceRows.end();
     const bool destinationNull =
@@ -193,27 +134,19 @@ struct TrapCase {
   int total;              // with each of them
 };
 
-std::vector<Report> trapReports;
-size_t trapStopAfter = 0;
-int FX LogTrapReport(int done, int total, int flag) {
-  trapReports.push_back(Report{done, total, flag});
-  return trapReports.size() >= trapStopAfter ? 1 : 0;
-}
-
 void PrintTo(const TrapCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressTraps : public ::testing::TestWithParam<TrapCase> {};
 
 TEST_P(ProgressTraps, GiveDefinedValues) {
   const TrapCase& c = GetParam();
-  Frame source(4, 4, 0), destination(4, 4, 0);
+  LoggedFrame source(4, 4, 0), destination(4, 4, 0);
   source.FillPattern();
   destination.Fill(kUnwritten);
   FxProgressRange range = c.range;
-  FxEffectContext context = RecordOver(source, destination, 0, 0, c.top, 3, c.bottom, LogTrapReport);
+  FxEffectContext context = MakeEffectContext(&source, &destination, 0, 0, c.top, 3, c.bottom);
   if (c.withRange) context.progressRange = &range;
-  trapReports.clear();
-  trapStopAfter = c.done.size();
+  ResetProgress(static_cast<int>(c.done.size()) - 1);
 
   int result = -1;
   ASSERT_TRUE(WithoutFault([&] {
@@ -223,11 +156,12 @@ TEST_P(ProgressTraps, GiveDefinedValues) {
   }));
 
   EXPECT_EQ(result, 0) << "the host stopped the run";
-  ASSERT_EQ(trapReports.size(), c.done.size());
+  const std::vector<ProgressCall>& reports = ProgressCalls();
+  ASSERT_EQ(reports.size(), c.done.size());
   for (size_t i = 0; i < c.done.size(); ++i) {
-    EXPECT_EQ(trapReports[i].done, c.done[i]) << "report " << i;
-    EXPECT_EQ(trapReports[i].total, c.total) << "report " << i;
-    EXPECT_EQ(trapReports[i].flag, 1) << "report " << i;
+    EXPECT_EQ(reports[i].done, c.done[i]) << "report " << i;
+    EXPECT_EQ(reports[i].total, c.total) << "report " << i;
+    EXPECT_EQ(reports[i].flag, 1) << "report " << i;
   }
   for (int y = 0; y < 4; ++y)
     for (int i = 0; i < destination.RowBytes(); ++i)
@@ -287,7 +221,7 @@ struct ReentryRun {
   const ReentryCase* c = nullptr;
   FxEffectContext* record = nullptr;
   GlobalCallLog* log = nullptr;
-  std::vector<Report> reports;
+  std::vector<ProgressCall> reports;
   bool called = false;
   int callResult = -1;
   size_t moduleCallsDuringCall = 0;
@@ -295,8 +229,8 @@ struct ReentryRun {
   HGLOBAL hostBlock = nullptr;
   SIZE_T hostBlockSize = 0;
   // The second effect, for OtherRecord.
-  Frame* otherSource = nullptr;
-  Frame* otherDestination = nullptr;
+  LoggedFrame* otherSource = nullptr;
+  LoggedFrame* otherDestination = nullptr;
   int otherResults[3] = {-1, -1, -1};
   void* otherPrivateAfter = reinterpret_cast<void*>(1);
 };
@@ -319,8 +253,9 @@ void MakeTheCall() {
     case Reentry::BeginCopy: run.callResult = Poster().beginEffect(&copy, "1 2 2 2 2"); break;
     case Reentry::ApplyCopy: run.callResult = Poster().applyEffect(&copy); break;
     case Reentry::OtherRecord: {
-      FxEffectContext other = RecordOver(*run.otherSource, *run.otherDestination, 3, 0, 0,
-                                         kRunWidth - 1, kRunHeight - 1, nullptr);
+      FxEffectContext other = MakeEffectContext(run.otherSource, run.otherDestination, 3, 0, 0,
+                                                kRunWidth - 1, kRunHeight - 1);
+      other.progressProc = nullptr;
       run.otherResults[0] = Poster().beginEffect(&other, "1 2 2 2 2");
       run.otherResults[1] = Poster().applyEffect(&other);
       run.otherResults[2] = Poster().endEffect(&other);
@@ -341,7 +276,7 @@ void MakeTheCall() {
 
 int FX ReentryProgress(int done, int total, int flag) {
   ReentryRun& run = *running;
-  run.reports.push_back(Report{done, total, flag});
+  run.reports.push_back(ProgressCall{done, total, flag});
   const bool here = run.c->from == From::Progress && done == run.c->atRow && !run.called;
   if (here) MakeTheCall();
   return here && run.c->stopThere ? 1 : 0;
@@ -360,19 +295,20 @@ class Reentrant : public ::testing::TestWithParam<ReentryCase> {};
 TEST_P(Reentrant, CallsOnTheRunningRecordAreRefused) {
   const ReentryCase& c = GetParam();
   const int bpp = 3;
-  Frame source(kRunWidth, kRunHeight, 3), destination(kRunWidth, kRunHeight, 3);
-  Frame otherSource(kRunWidth, kRunHeight, 3), otherDestination(kRunWidth, kRunHeight, 3);
+  LoggedFrame source(kRunWidth, kRunHeight, 3), destination(kRunWidth, kRunHeight, 3);
+  LoggedFrame otherSource(kRunWidth, kRunHeight, 3), otherDestination(kRunWidth, kRunHeight, 3);
   source.FillPattern();
   destination.Fill(kUnwritten);
   otherSource.FillPattern();
   for (int y = 0; y < kRunHeight; ++y) otherSource.Row(y)[0] ^= 0x55;
   otherDestination.Fill(kUnwritten);
-  source.get()->SetLineHook(ReentryFromFrameLibrary, nullptr);
+  source.get()->SetLineHook(ReentryFromFrameLibrary, nullptr);  // in place of the log
 
   GlobalCallLog log(Poster().module);
   ASSERT_TRUE(log.installed());
-  FxEffectContext record = RecordOver(source, destination, 3, 0, 0, kRunWidth - 1,
-                                      kRunHeight - 1, ReentryProgress);
+  FxEffectContext record =
+      MakeEffectContext(&source, &destination, 3, 0, 0, kRunWidth - 1, kRunHeight - 1);
+  record.progressProc = ReentryProgress;
   ReentryRun run;
   run.c = &c;
   run.record = &record;
