@@ -15,6 +15,7 @@ PosterizeParms* StoredParms = nullptr;
 }  // namespace
 
 extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
+  if (!context) return 0;  // no record: no block, and any open panel stays as it is
   // Without a block the panel would have nothing to edit: refuse, and leave the
   // record and any open panel as they were.
   PosterizeParms* parms = ParseParms(text, nullptr);
@@ -32,6 +33,7 @@ extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
 }
 
 extern "C" int FX FXEndParms(FxParmsContext* context) {
+  if (!context) return 0;
   if (context->parms == StoredParms) StoredParms = nullptr;
   int result = DestroyPanel(context);
   UnregisterPatchClass(ModuleInstance);  // after the panel: its controls are patches

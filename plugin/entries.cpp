@@ -3,14 +3,17 @@
 // records: FXQuery, FXGetParms, FXBeginEffect, FXEndEffect.
 #include "plugin/blocks.h"
 #include "plugin/hostrecords.h"
+#include "plugin/module.h"
 #include "plugin/parms.h"
 
 extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
+  if (!reply) return 0;
   switch (selector) {
     case 0:
       reply->answer = 1;
       return 1;
     case 1: {
+      if (!hostRecord) return 0;
       int32_t limit = static_cast<FxQueryHost*>(hostRecord)->limit;
       if (limit >= (int32_t)reply->factor * 50) {
         reply->extra1 = 0;
@@ -30,11 +33,14 @@ extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
 }
 
 extern "C" char* FX FXGetParms(FxParmsContext* context) {
-  if (!context->parms) return nullptr;
+  if (!context || !context->parms) return nullptr;
   return FormatParms(context->parms);
 }
 
+// A record that is running, or holds a block a running effect uses, is refused and left
+// as it is: the run goes on with what it started with.
 extern "C" int FX FXBeginEffect(FxEffectContext* context, const char* text) {
+  if (!context || EffectInUse(context)) return 0;
   BlockFree(context->privateData);
   context->privateData = nullptr;
   PosterizeParms* parms = static_cast<PosterizeParms*>(BlockAlloc(sizeof(PosterizeParms)));
@@ -44,6 +50,7 @@ extern "C" int FX FXBeginEffect(FxEffectContext* context, const char* text) {
 }
 
 extern "C" int FX FXEndEffect(FxEffectContext* context) {
+  if (!context || EffectInUse(context)) return 0;
   BlockFree(context->privateData);
   context->privateData = nullptr;
   return 1;

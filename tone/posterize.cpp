@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "plugin/blocks.h"
+#include "plugin/module.h"
 #include "plugin/parms.h"
 #include "tone/rowdriver.h"
 
@@ -152,15 +153,20 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   PosterizeComposeTables(run);
   PosterizePlanRows(run, context->dataType);
 
+  // Listed as running while the rows go, so that calls the host makes meanwhile cannot
+  // end the run or free what it uses.
   void* kept = context->privateData;
+  ActiveRun running = {context, {kept, run}, ActiveRuns};
+  ActiveRuns = &running;
   context->privateData = &run->map;
   int result = FrameRowDriver(context, ToneMapLine, 0);
   context->privateData = kept;
+  ActiveRuns = running.outer;
   BlockFree(run);
   return result;
 }
 
 extern "C" int FX FXApplyEffect(FxEffectContext* context) {
-  if (!context->privateData) return 0;
+  if (!context || EffectInUse(context) || !context->privateData) return 0;
   return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
 }

@@ -7,6 +7,20 @@
 
 #include "frames/frames.h"
 
+namespace {
+
+// numerator / count, truncated toward zero, with a value for the two divisions the
+// processor traps on: an area of 2^32 rows has a count of 0 and stays at the start of
+// the host's stretch (quotient 0); INT_MIN / -1 wraps to INT_MIN, as the product and
+// the sum wrap.
+int32_t ScaledDown(int32_t numerator, int32_t count) {
+  if (count == 0) return 0;
+  if (count == -1) return (int32_t)(0u - (uint32_t)numerator);
+  return numerator / count;
+}
+
+}  // namespace
+
 int ReportProgress(FxEffectContext* context, int done, int count, int flag) {
   FxProgressProc progress = context->progressProc;
   if (!progress) return 0;  // a host without a callback never asks to stop
@@ -15,7 +29,7 @@ int ReportProgress(FxEffectContext* context, int done, int count, int flag) {
   // from + (to - from) * done / count, the product wrapping in 32 bits; the division
   // is signed and truncates toward zero, so small values match the plain signed form.
   uint32_t product = ((uint32_t)range->to - (uint32_t)range->from) * (uint32_t)done;
-  int32_t scaled = (int32_t)product / count;
+  int32_t scaled = ScaledDown((int32_t)product, count);
   int32_t mapped = (int32_t)((uint32_t)range->from + (uint32_t)scaled);
   return progress(mapped, range->total, flag);
 }
@@ -45,17 +59,20 @@ int FrameRowDriver(FxEffectContext* context, LineTransform transform, int inPlac
     // An empty area has no pixels to fetch; its rows still count for progress.
     if (width <= 0) continue;
 
+    // A null row is no row, whatever the count says.
     int count = width;
     uint8_t* sourceRow = source->BuildLine(left, y, 0, &count);
-    if (count <= 0) continue;
+    if (!sourceRow || count <= 0) continue;
     int32_t pixels = count < width ? count : width;
 
     uint8_t* destinationRow = inPlaceLine;
     if (!inPlace) {
       count = width;
       destinationRow = destination->BuildLine(left, y, 1, &count);
-      if (count <= 0) continue;
+      if (!destinationRow || count <= 0) continue;
       if (count < pixels) pixels = count;
+    } else if (!destinationRow) {
+      continue;
     }
     // A short row is transformed only over the pixels both rows have.
     transform(left, y, pixels, sourceRow, destinationRow, dataType, lineBlock,

@@ -13,7 +13,9 @@ typedef int (*LineTransform)(int left, int y, int width, unsigned char* source,
 
 // 1 when every row was visited; 0 for a null transform or a stop by the host.
 int FrameRowDriver(FxEffectContext* context, LineTransform transform, int inPlace);
-// The host callback's answer (non-zero: stop) for rows done of a row count.
+// The host callback's answer (non-zero: stop) for rows done of a row count. Mapped into
+// a progress range nothing traps: a count of 0 gives the range's from, and a quotient
+// past INT_MAX wraps.
 int ReportProgress(FxEffectContext* context, int done, int count, int flag);
 
 #endif

@@ -1,6 +1,7 @@
 // host/framelib/frame.cpp
 // In-memory frames of the frame library stand-in: one packed pixel buffer per frame,
-// rows answered by BuildLine, with per-row limits and a call hook for hosts and tests.
+// rows answered by BuildLine, with per-row limits, lying rows and a call hook for hosts
+// and tests.
 #include "host/framelib/framelib.h"
 
 #include <stdint.h>
@@ -15,6 +16,7 @@ struct CFrame::State {
   size_t stride;
   unsigned char* pixels;  // height * stride bytes, zero-filled at creation
   int* lineLimits;        // per row: the most pixels BuildLine answers, or -1 for no limit
+  int* nullCounts;        // per row: the count a null answer claims, or -1 for a true row
   LineHook hook;
   void* hookUser;
 };
@@ -46,14 +48,16 @@ CFrame* CFrame::Create(int width, int height, int dataType) {
   CFrame* frame = new (std::nothrow) CFrame;
   unsigned char* pixels = static_cast<unsigned char*>(calloc((size_t)total, 1));
   int* limits = static_cast<int*>(malloc((size_t)height * sizeof(int)));
-  if (!state || !pixels || !limits) {
+  int* nullCounts = static_cast<int*>(malloc((size_t)height * sizeof(int)));
+  if (!state || !pixels || !limits || !nullCounts) {
+    free(nullCounts);
     free(limits);
     free(pixels);
     free(state);
     delete frame;
     return nullptr;
   }
-  for (int y = 0; y < height; ++y) limits[y] = -1;
+  for (int y = 0; y < height; ++y) limits[y] = nullCounts[y] = -1;
   state->width = width;
   state->height = height;
   state->dataType = dataType;
@@ -61,12 +65,14 @@ CFrame* CFrame::Create(int width, int height, int dataType) {
   state->stride = (size_t)stride;
   state->pixels = pixels;
   state->lineLimits = limits;
+  state->nullCounts = nullCounts;
   frame->state_ = state;
   return frame;
 }
 
 void CFrame::Destroy(CFrame* frame) {
   if (!frame) return;
+  free(frame->state_->nullCounts);
   free(frame->state_->lineLimits);
   free(frame->state_->pixels);
   free(frame->state_);
@@ -90,6 +96,10 @@ unsigned char* CFrame::BuildLine(int x, int y, int access, int* count) {
     if (available > 0)
       row = state_->pixels + (size_t)y * state_->stride + (size_t)x * state_->bytesPerPixel;
   }
+  if (y >= 0 && y < state_->height && state_->nullCounts[y] >= 0) {
+    row = nullptr;
+    available = state_->nullCounts[y];
+  }
   *count = available;
   if (state_->hook) state_->hook(state_->hookUser, x, y, access, available);
   return row;
@@ -98,6 +108,11 @@ unsigned char* CFrame::BuildLine(int x, int y, int access, int* count) {
 void CFrame::SetLineLimit(int y, int count) {
   if (y < 0 || y >= state_->height) return;
   state_->lineLimits[y] = count < 0 ? -1 : count;
+}
+
+void CFrame::SetNullLine(int y, int count) {
+  if (y < 0 || y >= state_->height) return;
+  state_->nullCounts[y] = count < 0 ? -1 : count;
 }
 
 void CFrame::SetLineHook(LineHook hook, void* user) {

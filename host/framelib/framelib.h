@@ -47,6 +47,9 @@ class FRAMELIB_API CFrame {
   // Hooks for hosts and tests: row y answers at most count pixels (0: no row); a
   // negative count removes the limit.
   void SetLineLimit(int y, int count);
+  // A lying row, for testing effects against a library that answers badly: row y
+  // answers a null pointer while *count says count pixels; a negative count ends the lie.
+  void SetNullLine(int y, int count);
   void SetLineHook(LineHook hook, void* user);
 
  private:
