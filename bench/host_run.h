@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 struct BenchFrames {
   CFrame* source = nullptr;

@@ -3,7 +3,7 @@
 #include "controls/patchcolor.h"
 
 #include "frames/frames.h"
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 
 static_assert(sizeof(_rgb) == 3, "the colour record is a 24-bit pixel");
 

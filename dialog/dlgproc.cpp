@@ -2,7 +2,7 @@
 // The panel's dialog procedure (exported as DlgProc): one handler per message.
 #include "dialog/dlgproc.h"
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 extern "C" INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -3,9 +3,9 @@
 // host's window, and torn down with its parameter block.
 #include "dialog/panel.h"
 
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/textscan.h"
+#include "base/blocks.h"
+#include "base/module.h"
+#include "base/textscan.h"
 
 HWND PanelWindow = nullptr;
 int PanelClassRegistered = 0;

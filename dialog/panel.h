@@ -4,7 +4,7 @@
 #ifndef POSTER_DIALOG_PANEL_H
 #define POSTER_DIALOG_PANEL_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 // The one panel of the process, and whether CreatePanel registered "fxdialog".
 extern HWND PanelWindow;

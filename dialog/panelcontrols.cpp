@@ -2,7 +2,7 @@
 // Enabling panel controls and colouring the rows' patches; missing controls are skipped.
 #include "controls/patch.h"
 #include "dialog/dlgproc.h"
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 
 int EnableControl(HWND panel, int id, int enabled) {
   HWND control = GetDlgItem(panel, id);

@@ -1,9 +1,9 @@
 // dialog/panelinit.cpp
 // Filling the panel when it opens: sliders from the parameter block, and the rows,
 // states and patch colours that the image's data type needs.
-#include "dialog/rows.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "dialog/panelrows.h"
+#include "base/module.h"
+#include "base/parms.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // dialog/panelrows.cpp
 // Keeping the rows' sliders, read-outs and level fields in step, with the lock that
 // moves all rows together.
-#include "dialog/rows.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "dialog/panelrows.h"
+#include "base/module.h"
+#include "base/parms.h"
 
 const PanelRow PanelRows[PANEL_ROWS] = {
     {IDC_PATCH1, IDC_TRACK1, IDC_READOUT1, PARM_ROW1},

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "dialog/dlgproc.h"
 
 #include <commctrl.h>
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 
 int SetupTrackbar(HWND panel, int id, int position, int minimum, int maximum) {
   HWND trackbar = GetDlgItem(panel, id);

@@ -2,7 +2,7 @@
 // The DLL entry point. CodePageInfo and FaceObjects are
 // made by static initialisation before this entry point runs and go after it.
 #include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   switch (reason) {

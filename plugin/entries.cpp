@@ -1,9 +1,9 @@
 // plugin/entries.cpp
 // The entry points that answer queries and keep the parameter blocks in the host's
 // records: FXQuery, FXGetParms, FXBeginEffect, FXEndEffect.
-#include "plugin/blocks.h"
-#include "plugin/hostrecords.h"
-#include "plugin/parms.h"
+#include "base/blocks.h"
+#include "base/hostrecords.h"
+#include "base/parms.h"
 
 extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
   switch (selector) {

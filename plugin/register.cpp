@@ -7,7 +7,7 @@
 #include <string.h>
 #include <windows.h>
 
-#include "plugin/module.h"
+#include "base/module.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "dialog/dlgproc.h"
 #include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "tests/support/case_name.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"

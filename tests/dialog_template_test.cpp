@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "tests/support/case_name.h"
 #include "tests/support/poster_module.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 struct LineCall {
   int x, y, access, count;

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 namespace {
 

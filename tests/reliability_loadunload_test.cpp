@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/process_counts.h"
 

@@ -17,7 +17,7 @@
 
 #include "dialog/dlgproc.h"
 #include "host/framelib/framelib.h"
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/panel_host.h"

@@ -6,8 +6,8 @@
 
 #include <string.h>
 
-#include "plugin/blocks.h"
-#include "plugin/parms.h"
+#include "base/blocks.h"
+#include "base/parms.h"
 #include "tone/rowdriver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 struct PosterModule {
   HMODULE module = nullptr;

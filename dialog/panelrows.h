@@ -5,7 +5,7 @@
 #define POSTER_DIALOG_ROWS_H
 
 #include "dialog/dlgproc.h"
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 struct PanelRow {
   int patch;

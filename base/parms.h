@@ -3,7 +3,7 @@
 #ifndef POSTER_PLUGIN_PARMS_H
 #define POSTER_PLUGIN_PARMS_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 enum {
   PARM_LOCK = 0,

@@ -3,7 +3,7 @@
 #ifndef POSTER_PLUGIN_MODULE_H
 #define POSTER_PLUGIN_MODULE_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 extern HINSTANCE ModuleInstance;
 extern FxParmsContext* CurrentParmsContext;

@@ -1,5 +1,5 @@
 // plugin/blocks.cpp
-#include "plugin/blocks.h"
+#include "base/blocks.h"
 
 #include <windows.h>
 

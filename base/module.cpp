@@ -1,6 +1,6 @@
 // plugin/module.cpp
 // Module-wide state shared by the entry points.
-#include "plugin/module.h"
+#include "base/module.h"
 
 HINSTANCE ModuleInstance = nullptr;
 FxParmsContext* CurrentParmsContext = nullptr;

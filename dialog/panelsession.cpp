@@ -3,9 +3,9 @@
 // the parameter block kept in the host's record.
 #include "controls/patch.h"
 #include "dialog/panel.h"
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "base/blocks.h"
+#include "base/module.h"
+#include "base/parms.h"
 
 namespace {
 // The block the latest FXBeginParms stored, until an FXEndParms releases it. Only this
