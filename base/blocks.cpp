@@ -1,4 +1,4 @@
-// plugin/blocks.cpp
+// base/blocks.cpp
 #include "base/blocks.h"
 
 #include <windows.h>

@@ -1,6 +1,4 @@
-// plugin/module.cpp
-// Module-wide state shared by the entry points.
+// base/module.cpp
 #include "base/module.h"
 
 HINSTANCE ModuleInstance = nullptr;
-FxParmsContext* CurrentParmsContext = nullptr;

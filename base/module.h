@@ -1,11 +1,11 @@
-// plugin/module.h
-// Module-wide state: the instance handle and the parameter context of the open panel.
-#ifndef POSTER_PLUGIN_MODULE_H
-#define POSTER_PLUGIN_MODULE_H
+// base/module.h
+// The module's instance handle, set by the DLL entry point at load; resources, window
+// classes and the module's file name are reached through it.
+#ifndef POSTER_BASE_MODULE_H
+#define POSTER_BASE_MODULE_H
 
-#include "base/hostrecords.h"
+#include <windows.h>
 
 extern HINSTANCE ModuleInstance;
-extern FxParmsContext* CurrentParmsContext;
 
 #endif

@@ -1,4 +1,4 @@
-// plugin/parms.cpp
+// base/parms.cpp
 #include "base/parms.h"
 
 #include "base/blocks.h"

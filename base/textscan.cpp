@@ -1,4 +1,4 @@
-// plugin/textscan.cpp
+// base/textscan.cpp
 // Character stepping and token reading over CodePageInfo.
 #include "base/textscan.h"
 

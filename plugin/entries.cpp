@@ -1,9 +1,14 @@
 // plugin/entries.cpp
-// The entry points that answer queries and keep the parameter blocks in the host's
-// records: FXQuery, FXGetParms, FXBeginEffect, FXEndEffect.
+// The module's nine exports (ordinals in resources/poster.def). FXQuery answers the
+// host's queries and the effect's entries keep its parameter block in the host's
+// record; the others hand over to the effect run, the panel and the registration.
 #include "base/blocks.h"
 #include "base/hostrecords.h"
 #include "base/parms.h"
+#include "dialog/dlgproc.h"
+#include "dialog/panelsession.h"
+#include "plugin/register.h"
+#include "tone/posterize.h"
 
 extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
   switch (selector) {
@@ -48,3 +53,21 @@ extern "C" int FX FXEndEffect(FxEffectContext* context) {
   context->privateData = nullptr;
   return 1;
 }
+
+extern "C" int FX FXApplyEffect(FxEffectContext* context) {
+  if (!context->privateData) return 0;
+  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
+}
+
+extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
+  // The panel runs on the exported procedure, the one a host may call as well.
+  return BeginPanelSession(context, text, DlgProc);
+}
+
+extern "C" int FX FXEndParms(FxParmsContext* context) { return EndPanelSession(context); }
+
+extern "C" INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PanelDialogProc(dialog, message, wParam, lParam);
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer(void) { return RegisterEffect(); }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/panel.h"
+#include "dialog/fontslot.h"
+#include "dialog/paneltemplate.h"
 #include "base/module.h"
 #include "tests/support/case_name.h"
 #include "tests/support/poster_module.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dlgproc.h"
+#include "dialog/panelids.h"
 #include "host/framelib/framelib.h"
 #include "base/textscan.h"
 #include "tests/support/guarded_text.h"

@@ -159,8 +159,3 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   BlockFree(run);
   return result;
 }
-
-extern "C" int FX FXApplyEffect(FxEffectContext* context) {
-  if (!context->privateData) return 0;
-  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
-}

@@ -6,18 +6,10 @@
 #include <string>
 
 #include "base/hostrecords.h"
+#include "host/fxclient/fx_exports.h"
 
-struct PosterModule {
+struct PosterModule : FxExports {
   HMODULE module = nullptr;
-  FXQueryFn query = nullptr;
-  FXBeginParmsFn beginParms = nullptr;
-  FXGetParmsFn getParms = nullptr;
-  FXEndParmsFn endParms = nullptr;
-  FXBeginEffectFn beginEffect = nullptr;
-  FXApplyEffectFn applyEffect = nullptr;
-  FXEndEffectFn endEffect = nullptr;
-  DLGPROC dlgProc = nullptr;
-  DllRegisterServerFn registerServer = nullptr;
 };
 
 // Loads the module (from the test's own folder) once per process; fails the test when
