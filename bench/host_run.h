@@ -8,8 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "host/framelib/framelib.h"
 #include "base/hostrecords.h"
+#include "host/framelib/framelib.h"
 
 struct BenchFrames {
   CFrame* source = nullptr;

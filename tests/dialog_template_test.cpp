@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/module.h"
 #include "dialog/fontslot.h"
 #include "dialog/paneltemplate.h"
-#include "base/module.h"
 #include "tests/support/case_name.h"
 #include "tests/support/poster_module.h"
 

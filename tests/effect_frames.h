@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "host/framelib/framelib.h"
 #include "base/hostrecords.h"
+#include "host/framelib/framelib.h"
 
 struct LineCall {
   int x, y, access, count;

@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "host/framelib/framelib.h"
 #include "base/hostrecords.h"
+#include "host/framelib/framelib.h"
 
 namespace {
 
