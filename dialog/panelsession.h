@@ -10,8 +10,9 @@
 extern FxParmsContext* CurrentParmsContext;
 
 // Parses text into a new block in context->parms and opens the panel with the dialog
-// procedure proc: 1 when it is open. Without memory for the block, 0 with the record
-// and any open panel left as they were.
+// procedure proc: 1 when it is open. 0 without memory for the block, the record and any
+// open panel left as they were; 0 also when no panel can be opened (one is still open),
+// the new block then in the record.
 int BeginPanelSession(FxParmsContext* context, const char* text, DLGPROC proc);
 // Closes the panel, releases the record's block and the panel's classes; always 1.
 int EndPanelSession(FxParmsContext* context);
