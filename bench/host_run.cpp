@@ -4,20 +4,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
+#include "host/fxclient/effect_record.h"
+#include "host/fxclient/fx_exports.h"
+
 namespace {
 
-FXBeginEffectFn beginEffect;
-FXApplyEffectFn applyEffect;
-FXEndEffectFn endEffect;
+FxExports effect;
 
 int FX NeverStop(int, int, int) { return 0; }
-
-template <typename Fn>
-bool Bind(HMODULE module, const char* name, Fn* out) {
-  *out = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  if (!*out) fprintf(stderr, "POSTER.dfx has no export %s\n", name);
-  return *out != nullptr;
-}
 
 }  // namespace
 
@@ -57,25 +53,20 @@ bool LoadEffect() {
     fprintf(stderr, "cannot load POSTER.dfx (error %lu)\n", GetLastError());
     return false;
   }
-  return Bind(module, "FXBeginEffect", &beginEffect) &&
-         Bind(module, "FXApplyEffect", &applyEffect) && Bind(module, "FXEndEffect", &endEffect);
+  effect = BindFxExports(module);
+  const std::vector<const char*> missing = MissingFxExports(effect, FX_EXPORTS_EFFECT);
+  if (!missing.empty()) fprintf(stderr, "POSTER.dfx has no export %s\n", missing[0]);
+  return missing.empty();
 }
 
 EffectSession::EffectSession(BenchFrames* frames, const char* text, int areaWidth, int areaHeight) {
-  memset(&context_, 0, sizeof context_);
-  context_.progressProc = NeverStop;
-  context_.srcFrame = frames->source;
-  context_.dstFrame = frames->destination;
-  context_.dataType = frames->dataType;
-  context_.rect[0] = 0;
-  context_.rect[1] = 0;
-  context_.rect[2] = areaWidth - 1;
-  context_.rect[3] = areaHeight - 1;
-  ok_ = beginEffect(&context_, text) == 1 && context_.privateData;
+  context_ = WholeAreaEffectRecord(frames->source, frames->destination, frames->dataType,
+                                   areaWidth, areaHeight, NeverStop);
+  ok_ = effect.beginEffect(&context_, text) == 1 && context_.privateData;
 }
 
 EffectSession::~EffectSession() {
-  if (ok_) endEffect(&context_);
+  if (ok_) effect.endEffect(&context_);
 }
 
-int EffectSession::Apply() { return applyEffect(&context_); }
+int EffectSession::Apply() { return effect.applyEffect(&context_); }

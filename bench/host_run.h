@@ -8,8 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "base/hostrecords.h"
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
 
 struct BenchFrames {
   CFrame* source = nullptr;

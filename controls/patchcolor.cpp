@@ -2,8 +2,8 @@
 // Reading a patch's colour text into a colour value.
 #include "controls/patchcolor.h"
 
+#include "base/textscan.h"
 #include "frames/frames.h"
-#include "plugin/textscan.h"
 
 static_assert(sizeof(_rgb) == 3, "the colour record is a 24-bit pixel");
 

@@ -1,10 +1,12 @@
 // dialog/dlgproc.cpp
-// The panel's dialog procedure (exported as DlgProc): one handler per message.
 #include "dialog/dlgproc.h"
 
-#include "plugin/hostrecords.h"
+#include "dialog/panelinit.h"
+#include "dialog/panelrows.h"
+#include "dialog/titlebutton.h"
+#include "dialog/trackbar.h"
 
-extern "C" INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return InitPanel(dialog);

@@ -1,9 +1,9 @@
 // dialog/fontslot.cpp
 // Putting a face name and point size into a classic in-memory dialog template: the
 // font slot after the title is rewritten and the item templates are moved to follow it.
-#include <string.h>
+#include "dialog/fontslot.h"
 
-#include "dialog/panel.h"
+#include <string.h>
 
 namespace {
 

@@ -3,12 +3,12 @@
 // host's window, and torn down with its parameter block.
 #include "dialog/panel.h"
 
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/textscan.h"
+#include "base/blocks.h"
+#include "base/module.h"
+#include "base/textscan.h"
+#include "dialog/paneltemplate.h"
 
 HWND PanelWindow = nullptr;
-int PanelClassRegistered = 0;
 
 namespace {
 
@@ -32,12 +32,8 @@ void CopyFaceName(const char (&field)[32], char (&face)[32]) {
 
 }  // namespace
 
-int CreatePanel(FxParmsContext* context) {
+int CreatePanel(FxParmsContext* context, DLGPROC proc) {
   if (PanelWindow) return 0;
-  if (!PanelClassRegistered) {
-    RegisterPanelClass(ModuleInstance);
-    PanelClassRegistered = 1;
-  }
   char face[32];
   CopyFaceName(context->faceName, face);
   HGLOBAL block = LoadPanelTemplate(PANEL_TEMPLATE, face, context->pointSize);
@@ -45,7 +41,7 @@ int CreatePanel(FxParmsContext* context) {
 
   const DLGTEMPLATE* tmpl = static_cast<const DLGTEMPLATE*>(GlobalLock(block));
   PanelWindow = CreateDialogIndirectParamA(ModuleInstance, tmpl, context->parentWindow,
-                                           DlgProc, 0);
+                                           proc, 0);
   int created = 0;
   if (PanelWindow) {
     // Keeps the template's place and size, on top of its siblings, shown.
@@ -61,10 +57,6 @@ int DestroyPanel(FxParmsContext* context) {
   if (PanelWindow) {
     DestroyWindow(PanelWindow);
     PanelWindow = nullptr;
-  }
-  if (PanelClassRegistered == 1) {
-    UnregisterPanelClass(ModuleInstance);
-    PanelClassRegistered = 0;
   }
   if (context->parms) {
     BlockFree(context->parms);

@@ -1,7 +1,7 @@
 // dialog/panelclass.cpp
 // The module's "fxdialog" window class: the system dialog class copied with a
 // light-grey background and the module's instance.
-#include "dialog/panel.h"
+#include "dialog/panelclass.h"
 
 ATOM RegisterPanelClass(HINSTANCE instance) {
   WNDCLASSA wc;

@@ -1,8 +1,9 @@
 // dialog/panelcontrols.cpp
 // Enabling panel controls and colouring the rows' patches; missing controls are skipped.
+#include "dialog/panelcontrols.h"
+
+#include "base/textscan.h"
 #include "controls/patch.h"
-#include "dialog/dlgproc.h"
-#include "plugin/textscan.h"
 
 int EnableControl(HWND panel, int id, int enabled) {
   HWND control = GetDlgItem(panel, id);

@@ -1,9 +1,14 @@
 // dialog/panelinit.cpp
 // Filling the panel when it opens: sliders from the parameter block, and the rows,
 // states and patch colours that the image's data type needs.
-#include "dialog/rows.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "dialog/panelinit.h"
+
+#include "base/parms.h"
+#include "dialog/panelcontrols.h"
+#include "dialog/panelids.h"
+#include "dialog/panelrows.h"
+#include "dialog/panelsession.h"
+#include "dialog/trackbar.h"
 
 namespace {
 
@@ -71,9 +76,7 @@ int InitPanel(HWND panel) {
   if (!parms) return 0;
   for (int r = 0; r < PANEL_ROWS; ++r) {
     SetupTrackbar(panel, PanelRows[r].trackbar, 0, 1, 256);
-    int flags[PANEL_ROWS] = {0, 0, 0, 0};
-    flags[r] = 1;
-    SetRowLevels(panel, flags[0], flags[1], flags[2], flags[3], parms->v[PanelRows[r].field]);
+    SetRowLevel(panel, r, parms->v[PanelRows[r].field]);
   }
   CheckDlgButton(panel, IDC_LOCK, static_cast<UINT>(parms->v[PARM_LOCK]));
   const DataTypeLook* look = LookFor(CurrentParmsContext->dataType);

@@ -1,9 +1,11 @@
 // dialog/panelrows.cpp
-// Keeping the rows' sliders, read-outs and level fields in step, with the lock that
-// moves all rows together.
-#include "dialog/rows.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "dialog/panelrows.h"
+
+#include "base/parms.h"
+#include "dialog/panelids.h"
+#include "dialog/panelsession.h"
+#include "dialog/titlebutton.h"
+#include "dialog/trackbar.h"
 
 const PanelRow PanelRows[PANEL_ROWS] = {
     {IDC_PATCH1, IDC_TRACK1, IDC_READOUT1, PARM_ROW1},
@@ -16,16 +18,12 @@ PosterizeParms* PanelParms() {
   return CurrentParmsContext ? CurrentParmsContext->parms : nullptr;
 }
 
-void SetRowLevels(HWND panel, int row1, int row2, int row3, int row4, int levels) {
+void SetRowLevel(HWND panel, int row, int levels) {
   PosterizeParms* parms = PanelParms();
-  if (!parms) return;
-  const int flags[PANEL_ROWS] = {row1, row2, row3, row4};
-  for (int r = 0; r < PANEL_ROWS; ++r) {
-    if (!flags[r]) continue;
-    parms->v[PanelRows[r].field] = levels;
-    SetTrackbarPos(panel, PanelRows[r].trackbar, levels);
-    SetDlgItemInt(panel, PanelRows[r].readout, static_cast<UINT>(levels), FALSE);
-  }
+  if (!parms || row < 0 || row >= PANEL_ROWS) return;
+  parms->v[PanelRows[row].field] = levels;
+  SetTrackbarPos(panel, PanelRows[row].trackbar, levels);
+  SetDlgItemInt(panel, PanelRows[row].readout, static_cast<UINT>(levels), FALSE);
 }
 
 void OnPanelCommand(HWND panel, WORD id, HWND, WORD) {
@@ -37,15 +35,17 @@ void OnPanelCommand(HWND panel, WORD id, HWND, WORD) {
     parms->v[PanelRows[r].field] = levels;
     // The moved row always; the others only while the lock is on.
     int lock = parms->v[PARM_LOCK];
-    int flags[PANEL_ROWS] = {lock, lock, lock, lock};
-    flags[r] = 1;
-    SetRowLevels(panel, flags[0], flags[1], flags[2], flags[3], levels);
+    for (int other = 0; other < PANEL_ROWS; ++other)
+      if (other == r || lock) SetRowLevel(panel, other, levels);
     return;
   }
   if (id == IDC_LOCK) {
     parms->v[PARM_LOCK] = parms->v[PARM_LOCK] == 0 ? 1 : 0;
     CheckDlgButton(panel, IDC_LOCK, static_cast<UINT>(parms->v[PARM_LOCK]));
-    if (parms->v[PARM_LOCK]) SetRowLevels(panel, 1, 1, 1, 1, parms->v[PARM_ROW1]);
+    if (parms->v[PARM_LOCK]) {
+      const int levels = parms->v[PARM_ROW1];
+      for (int r = 0; r < PANEL_ROWS; ++r) SetRowLevel(panel, r, levels);
+    }
   } else if (id == IDC_TITLE) {
     ShowHelpBox(panel, IDC_TITLE);
   }

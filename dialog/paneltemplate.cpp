@@ -1,10 +1,12 @@
 // dialog/paneltemplate.cpp
 // Template 101 copied out of the module's resources into a block of its own, with the
 // host's font (or the fixed double-byte face on double-byte systems) put in.
+#include "dialog/paneltemplate.h"
+
 #include <string.h>
 
-#include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
+#include "dialog/fontslot.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // dialog/titlebutton.cpp
 // The title button: its help box and the help cursor shown over it.
-#include "dialog/dlgproc.h"
-#include "plugin/module.h"
+#include "dialog/titlebutton.h"
+
+#include "base/module.h"
+#include "dialog/panelids.h"
 
 enum { IDC_HELP_CURSOR = 30000 };
 

@@ -1,10 +1,11 @@
 // dialog/trackbar.cpp
 // The panel's sliders: set-up from the trackbar's own window text, position, and the
 // scroll messages turned into WM_COMMAND for the panel.
-#include "dialog/dlgproc.h"
+#include "dialog/trackbar.h"
 
 #include <commctrl.h>
-#include "plugin/textscan.h"
+
+#include "base/textscan.h"
 
 int SetupTrackbar(HWND panel, int id, int position, int minimum, int maximum) {
   HWND trackbar = GetDlgItem(panel, id);

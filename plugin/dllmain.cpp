@@ -1,17 +1,17 @@
 // plugin/dllmain.cpp
 // The DLL entry point. CodePageInfo and FaceObjects are
 // made by static initialisation before this entry point runs and go after it.
-#include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
+#include "dialog/windowclasses.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       ModuleInstance = instance;
-      RegisterPanelClass(ModuleInstance);
+      RegisterClassesAtLoad(ModuleInstance);
       break;
     case DLL_PROCESS_DETACH:
-      UnregisterPanelClass(ModuleInstance);
+      UnregisterClassesAtUnload(ModuleInstance);
       break;
     default:
       break;

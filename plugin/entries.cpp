@@ -1,10 +1,15 @@
 // plugin/entries.cpp
-// The entry points that answer queries and keep the parameter blocks in the host's
-// records: FXQuery, FXGetParms, FXBeginEffect, FXEndEffect.
-#include "plugin/blocks.h"
-#include "plugin/hostrecords.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+// The module's nine exports (ordinals in resources/poster.def). FXQuery answers the
+// host's queries and the effect's entries keep its parameter block in the host's
+// record; the others hand over to the effect run, the panel and the registration.
+#include "base/blocks.h"
+#include "base/hostrecords.h"
+#include "base/parms.h"
+#include "dialog/dlgproc.h"
+#include "dialog/panelsession.h"
+#include "plugin/register.h"
+#include "tone/effectruns.h"
+#include "tone/posterize.h"
 
 extern "C" int FX FXQuery(int selector, void* hostRecord, FxQueryReply* reply) {
   if (!reply) return 0;
@@ -55,3 +60,26 @@ extern "C" int FX FXEndEffect(FxEffectContext* context) {
   context->privateData = nullptr;
   return 1;
 }
+
+extern "C" int FX FXApplyEffect(FxEffectContext* context) {
+  if (!context || EffectInUse(context) || !context->privateData) return 0;
+  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
+}
+
+// Without a record there is no block to keep, and any open panel stays as it is.
+extern "C" int FX FXBeginParms(FxParmsContext* context, const char* text) {
+  if (!context) return 0;
+  // The panel runs on the exported procedure, the one a host may call as well.
+  return BeginPanelSession(context, text, DlgProc);
+}
+
+extern "C" int FX FXEndParms(FxParmsContext* context) {
+  if (!context) return 0;
+  return EndPanelSession(context);
+}
+
+extern "C" INT_PTR CALLBACK DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PanelDialogProc(dialog, message, wParam, lParam);
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer(void) { return RegisterEffect(); }

@@ -4,10 +4,11 @@
 // A key or value that cannot be written, or a module path that does not fit, is
 // reported rather than hidden: the result is the first failing call's error, S_OK only
 // when every write succeeded, and the other key and values are still written.
-#include <string.h>
-#include <windows.h>
+#include "plugin/register.h"
 
-#include "plugin/module.h"
+#include <string.h>
+
+#include "base/module.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void ModulePath(char* buffer, HRESULT* first) {
 
 }  // namespace
 
-extern "C" HRESULT STDAPICALLTYPE DllRegisterServer(void) {
+HRESULT RegisterEffect() {
   HRESULT result = S_OK;
   char keyPath[TEXT_BYTES + 64];
   char fullName[TEXT_BYTES];

@@ -8,12 +8,15 @@
 
 #include <string>
 
-#include "dialog/dlgproc.h"
+#include "base/module.h"
 #include "dialog/panel.h"
-#include "plugin/module.h"
+#include "dialog/panelcontrols.h"
+#include "dialog/panelids.h"
+#include "dialog/trackbar.h"
 #include "tests/support/case_name.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"
+#include "tests/support/process_counts.h"
 
 namespace {
 
@@ -94,14 +97,14 @@ TEST_F(Controls, SecondCreatePanelLeavesTheFirstAlone) {
   ASSERT_EQ(FXBeginParms(&context, "0 3 4 5 6"), 1);
   HWND panel = PanelWindow;
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(PanelClassRegistered, 1);
-  EXPECT_EQ(CreatePanel(&context), 0);
+  EXPECT_TRUE(ClassRegistered(ModuleInstance, "fxdialog"));
+  EXPECT_EQ(CreatePanel(&context, DlgProc), 0);
   EXPECT_EQ(PanelWindow, panel);
   EXPECT_EQ(host_.panelCount(), 1);
   EXPECT_EQ(WindowTextOf(GetDlgItem(panel, IDC_READOUT2)), "4");
   EXPECT_EQ(FXEndParms(&context), 1);
   EXPECT_EQ(PanelWindow, nullptr);
-  EXPECT_EQ(PanelClassRegistered, 0);
+  EXPECT_FALSE(ClassRegistered(ModuleInstance, "fxdialog"));
   EXPECT_FALSE(IsWindow(panel));
   EXPECT_EQ(context.parms, nullptr);
 }

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "dialog/dlgproc.h"
+#include "dialog/panelids.h"
 #include "tests/support/case_name.h"
 #include "tests/support/iat_hook.h"
 #include "tests/support/panel_fixture.h"

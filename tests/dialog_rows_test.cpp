@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dlgproc.h"
+#include "dialog/panelids.h"
 #include "tests/support/case_name.h"
 #include "tests/support/command_recorder.h"
 #include "tests/support/panel_fixture.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/panel.h"
-#include "plugin/module.h"
+#include "base/module.h"
+#include "dialog/fontslot.h"
+#include "dialog/paneltemplate.h"
 #include "tests/support/case_name.h"
 #include "tests/support/poster_module.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dialog/dlgproc.h"
+#include "dialog/panelids.h"
 #include "tests/support/case_name.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "host/fxclient/effect_record.h"
+
 LoggedFrame::LoggedFrame(int width, int height, int dataType)
     : frame_(CFrame::Create(width, height, dataType)) {
   if (!frame_) {
@@ -66,16 +68,8 @@ FxEffectContext MakeEffectContext(LoggedFrame* source, LoggedFrame* destination,
   FxEffectContext context;
   uint8_t* bytes = reinterpret_cast<uint8_t*>(&context);
   for (size_t i = 0; i < sizeof context; ++i) bytes[i] = (uint8_t)(0xA0 + i);
-  context.progressProc = &RecordProgress;
-  context.progressRange = nullptr;
-  context.srcFrame = source ? source->get() : nullptr;
-  context.dstFrame = destination ? destination->get() : nullptr;
-  context.dataType = dataType;
-  context.inPlaceLine = nullptr;
-  context.rect[0] = left;
-  context.rect[1] = top;
-  context.rect[2] = right;
-  context.rect[3] = bottom;
-  context.privateData = nullptr;
+  SetEffectRecord(&context, source ? source->get() : nullptr,
+                  destination ? destination->get() : nullptr, dataType, &RecordProgress, left,
+                  top, right, bottom);
   return context;
 }

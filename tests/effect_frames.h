@@ -9,8 +9,8 @@
 
 #include <vector>
 
+#include "base/hostrecords.h"
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
 
 struct LineCall {
   int x, y, access, count;

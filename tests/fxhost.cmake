@@ -8,14 +8,10 @@ target_compile_options(fxhost_test_effect PRIVATE ${POSTER_TOOL_FLAGS})
 target_link_options(fxhost_test_effect PRIVATE -static -Wl,--kill-at)
 target_link_libraries(fxhost_test_effect PRIVATE framelib)
 
-poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
-            ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
-            ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
-            ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
-            LIBS windowscodecs ole32 uuid)
+poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp LIBS fxhost_lib)
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
 
 # Ctrl+C as a signal, which only a shell can send to the wine process.
-add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
-         ${CMAKE_BINARY_DIR}/bin)
-set_tests_properties(fxhost_ctrl_c PROPERTIES TIMEOUT 120)
+poster_script_test(fxhost_ctrl_c TIMEOUT 120
+                   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
+                           ${CMAKE_BINARY_DIR}/bin)

@@ -12,8 +12,8 @@
 
 #include <cstring>
 
+#include "base/hostrecords.h"
 #include "host/framelib/framelib.h"
-#include "plugin/hostrecords.h"
 
 namespace {
 

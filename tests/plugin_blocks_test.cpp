@@ -6,9 +6,9 @@
 #include <string.h>
 #include <windows.h>
 
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "base/blocks.h"
+#include "base/module.h"
+#include "base/parms.h"
 #include "tests/support/case_name.h"
 #include "tests/support/global_calls.h"
 #include "tests/support/poster_module.h"

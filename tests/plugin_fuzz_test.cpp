@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/poster_module.h"
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "host/framelib/framelib.h"
+#include "host/fxclient/effect_record.h"
+#include "tests/support/nothing_grew.h"
 #include "tests/support/poster_module.h"
 #include "tests/support/posterized.h"
 #include "tests/support/process_counts.h"
@@ -39,13 +41,7 @@ class EffectCycles : public ::testing::Test {
     ASSERT_TRUE(source_ && destination_);
     for (size_t i = 0; i < source_->Stride() * kHeight; ++i)
       source_->Pixels()[i] = static_cast<uint8_t>(i * 23 + 7);
-    memset(&context_, 0, sizeof context_);
-    context_.progressProc = NeverStop;
-    context_.srcFrame = source_;
-    context_.dstFrame = destination_;
-    context_.dataType = FX_TYPE_RGB;
-    context_.rect[2] = kWidth - 1;
-    context_.rect[3] = kHeight - 1;
+    context_ = WholeAreaEffectRecord(source_, destination_, FX_TYPE_RGB, kWidth, kHeight, NeverStop);
   }
   void TearDown() override {
     CFrame::Destroy(source_);
@@ -94,12 +90,7 @@ TEST_F(EffectCycles, HundredThousandLeaveNothingBehind) {
   const ProcessCounts growth = CountsGrowth(before, TakeProcessCounts());
   printf("growth over %d effect cycles: %s\n", kCycles, Describe(growth).c_str());
   // One leaked parameter block per cycle would be 100,000 blocks and 3.2 MB.
-  EXPECT_EQ(growth.gdiObjects, 0) << Describe(growth);
-  EXPECT_EQ(growth.windows, 0) << Describe(growth);
-  EXPECT_LE(growth.heapBlocks, 16) << Describe(growth);
-  EXPECT_LE(growth.heapBytes, 16 * 1024) << Describe(growth);
-  EXPECT_LE(growth.pagefileBytes, 1 << 20) << Describe(growth);
-  EXPECT_LE(growth.committedBytes, 1 << 20) << Describe(growth);
+  EXPECT_TRUE(NothingGrew(growth));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fxclient/effect_record.h"
 #include "tests/support/guarded_frames.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/poster_module.h"
@@ -121,17 +122,9 @@ TEST_F(EffectFuzz, HostileRecordsAndFramesGiveTheSoundResult) {
 
     FxEffectContext context;
     memset(&context, 0x5A, sizeof context);
-    context.progressProc = noCallback ? nullptr : Record;
-    context.progressRange = withRange ? const_cast<FxProgressRange*>(range) : nullptr;
-    context.srcFrame = source.get();
-    context.dstFrame = destination.get();
-    context.dataType = dataType;
-    context.inPlaceLine = nullptr;
-    context.rect[0] = left;
-    context.rect[1] = top;
-    context.rect[2] = right;
-    context.rect[3] = bottom;
-    context.privateData = nullptr;
+    SetEffectRecord(&context, source.get(), destination.get(), dataType,
+                    noCallback ? nullptr : Record, left, top, right, bottom);
+    if (withRange) context.progressRange = const_cast<FxProgressRange*>(range);
     ASSERT_EQ(Poster().beginEffect(&context, text), 1);
     const FxEffectContext before = context;
     reports.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/framelib/framelib.h"
+#include "host/fxclient/effect_record.h"
 #include "tests/support/address_space.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"
@@ -66,15 +67,8 @@ class Exhaustion : public ::testing::Test {
   }
   size_t Bytes() const { return source_->Stride() * kHeight; }
   FxEffectContext EffectRecord() const {
-    FxEffectContext context;
-    memset(&context, 0, sizeof context);
-    context.progressProc = CountProgress;
-    context.srcFrame = source_;
-    context.dstFrame = destination_;
-    context.dataType = FX_TYPE_RGB;
-    context.rect[2] = kWidth - 1;
-    context.rect[3] = kHeight - 1;
-    return context;
+    return WholeAreaEffectRecord(source_, destination_, FX_TYPE_RGB, kWidth, kHeight,
+                                 CountProgress);
   }
   std::vector<uint8_t> DestinationBytes() const {
     return std::vector<uint8_t>(destination_->Pixels(), destination_->Pixels() + Bytes());

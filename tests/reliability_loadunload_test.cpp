@@ -1,15 +1,19 @@
 // tests/reliability_loadunload_test.cpp
 // A host that loads and unloads the module again and again: 500 LoadLibrary/FreeLibrary
 // cycles, a panel opened and closed in every tenth, leave no GDI object, window class or
-// window behind. The face objects exist exactly while the module is loaded, and
-// "fxdialog" is registered from load to unload.
+// window behind. The face objects exist exactly while the module is loaded. The window
+// classes, seen as a host sees them: "fxdialog" is registered at load and goes when the
+// first panel closes, and from then on exists from each panel's open to its close;
+// "patch" exists only while a panel is open; neither is left after the unload.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <windows.h>
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
+#include "host/fxclient/fx_exports.h"
+#include "tests/support/nothing_grew.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/process_counts.h"
 
@@ -19,11 +23,6 @@ const int kWarmUp = 3;
 const int kCycles = 500;
 const int kPanelEvery = 10;
 const int kFaceObjects = 8;
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 class LoadUnload : public ::testing::Test {
  protected:
@@ -37,21 +36,19 @@ class LoadUnload : public ::testing::Test {
   void TearDown() override { FreeLibrary(frames_); }
 
   void OpenAndClosePanel(HMODULE module, int n) {
-    auto begin = Export<FXBeginParmsFn>(module, "FXBeginParms");
-    auto get = Export<FXGetParmsFn>(module, "FXGetParms");
-    auto end = Export<FXEndParmsFn>(module, "FXEndParms");
-    ASSERT_TRUE(begin && get && end);
+    const FxExports m = BindFxExports(module);
+    ASSERT_TRUE(MissingFxExports(m, FX_EXPORTS_PANEL).empty());
     FxParmsContext context = ParmsContextFor(host_.host(), "Arial", 8, n % 2 ? FX_TYPE_CMYK : 0);
-    ASSERT_EQ(begin(&context, "1 6 6 6 6"), 1);
+    ASSERT_EQ(m.beginParms(&context, "1 6 6 6 6"), 1);
     ASSERT_NE(host_.panel(), nullptr);
     PumpPanelMessages();
-    char* text = get(&context);
+    char* text = m.getParms(&context);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "1 6 6 6 6");
     HGLOBAL handle = GlobalHandle(text);
     GlobalUnlock(handle);
     GlobalFree(handle);
-    EXPECT_EQ(end(&context), 1);
+    EXPECT_EQ(m.endParms(&context), 1);
     EXPECT_EQ(host_.panel(), nullptr);
   }
 
@@ -89,10 +86,58 @@ TEST_F(LoadUnload, FiveHundredCyclesLeaveNothingBehind) {
   ASSERT_FALSE(HasFatalFailure());
   const ProcessCounts growth = CountsGrowth(before, TakeProcessCounts());
   printf("growth over %d load cycles: %s\n", kCycles, Describe(growth).c_str());
-  EXPECT_EQ(growth.gdiObjects, 0) << Describe(growth);
-  EXPECT_EQ(growth.windows, 0) << Describe(growth);
-  EXPECT_LE(growth.heapBlocks, 16) << Describe(growth);
-  EXPECT_LE(growth.heapBytes, 16 * 1024) << Describe(growth);
+  EXPECT_TRUE(NothingGrew(growth, CommittedMemory::NotChecked));
+}
+
+// One load, step by step: what a host does, then which classes it can find.
+TEST_F(LoadUnload, WindowClassesLiveAsTheModuleSays) {
+  enum Step { Load, Open, Close, Unload };
+  struct Row {
+    const char* what;
+    Step step;
+    bool fxdialog, patch;
+  };
+  const Row rows[] = {
+      {"at load", Load, true, false},
+      {"a close before any panel", Close, true, false},
+      {"the first panel open", Open, true, true},
+      {"the first panel closed", Close, false, false},
+      {"a close with no panel open", Close, false, false},
+      {"the second panel open", Open, true, true},
+      {"the second panel closed", Close, false, false},
+      {"the third panel open", Open, true, true},
+      {"the third panel closed", Close, false, false},
+      {"after the unload", Unload, false, false},
+  };
+  HMODULE module = nullptr;
+  FxExports m;
+  FxParmsContext context = ParmsContextFor(host_.host(), "Arial", 8, FX_TYPE_RGB);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    switch (row.step) {
+      case Load:
+        module = LoadLibraryA("POSTER.dfx");
+        ASSERT_NE(module, nullptr) << "error " << GetLastError();
+        m = BindFxExports(module);
+        ASSERT_TRUE(MissingFxExports(m, FX_EXPORTS_PANEL).empty());
+        break;
+      case Open:
+        ASSERT_EQ(m.beginParms(&context, "1 6 6 6 6"), 1);
+        ASSERT_NE(host_.panel(), nullptr);
+        PumpPanelMessages();
+        break;
+      case Close:
+        EXPECT_EQ(m.endParms(&context), 1);
+        EXPECT_EQ(host_.panel(), nullptr);
+        break;
+      case Unload:
+        ASSERT_TRUE(FreeLibrary(module));
+        ASSERT_EQ(GetModuleHandleA("POSTER.dfx"), nullptr) << "the module stayed loaded";
+        break;
+    }
+    EXPECT_EQ(ClassRegistered(module, "fxdialog"), row.fxdialog);
+    EXPECT_EQ(ClassRegistered(module, "patch"), row.patch);
+  }
 }
 
 }  // namespace

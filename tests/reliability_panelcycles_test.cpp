@@ -2,7 +2,9 @@
 // A host that opens the parameter panel again and again: 1,000 cycles of FXBeginParms,
 // settings fetched with FXGetParms and freed as a host frees them, slider and lock
 // input through the real controls, and FXEndParms, leave no memory, GDI object or
-// window behind; the "fxdialog" and "patch" classes exist exactly while a panel is open.
+// window behind. While each panel is open both "fxdialog" and "patch" are registered,
+// and after its FXEndParms neither is: "fxdialog", registered at load, goes with the
+// first panel's close and from then on lives from each panel's open to its close.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <windows.h>
@@ -11,8 +13,9 @@
 
 #include <string>
 
-#include "dialog/dlgproc.h"
+#include "dialog/panelids.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/nothing_grew.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"
 #include "tests/support/process_counts.h"
@@ -109,12 +112,7 @@ TEST_F(PanelCycles, ThousandLeaveNothingBehind) {
   const ProcessCounts growth = CountsGrowth(before, TakeProcessCounts());
   printf("growth over %d panel cycles: %s\n", kCycles, Describe(growth).c_str());
   // A panel is 16 windows and a font; a leaked block per cycle would be 1,000 blocks.
-  EXPECT_EQ(growth.gdiObjects, 0) << Describe(growth);
-  EXPECT_EQ(growth.windows, 0) << Describe(growth);
-  EXPECT_LE(growth.heapBlocks, 16) << Describe(growth);
-  EXPECT_LE(growth.heapBytes, 16 * 1024) << Describe(growth);
-  EXPECT_LE(growth.pagefileBytes, 1 << 20) << Describe(growth);
-  EXPECT_LE(growth.committedBytes, 1 << 20) << Describe(growth);
+  EXPECT_TRUE(NothingGrew(growth));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dlgproc.h"
+#include "base/textscan.h"
+#include "dialog/panelids.h"
 #include "host/framelib/framelib.h"
-#include "plugin/textscan.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/panel_host.h"

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 #include "tests/support/case_name.h"
 #include "tests/support/guarded_text.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "plugin/blocks.h"
+#include "base/blocks.h"
 #include "tests/support/global_calls.h"
 #include "tone/tonemap.h"
 

@@ -6,9 +6,9 @@
 
 #include <string.h>
 
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/parms.h"
+#include "base/blocks.h"
+#include "base/parms.h"
+#include "tone/effectruns.h"
 #include "tone/rowdriver.h"
 
 namespace {
@@ -164,9 +164,4 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   ActiveRuns = running.outer;
   BlockFree(run);
   return result;
-}
-
-extern "C" int FX FXApplyEffect(FxEffectContext* context) {
-  if (!context || EffectInUse(context) || !context->privateData) return 0;
-  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
 }

@@ -3,7 +3,7 @@
 #ifndef POSTER_TONE_POSTERIZE_H
 #define POSTER_TONE_POSTERIZE_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 #include "tone/rowkernel.h"
 #include "tone/tonemap.h"
 

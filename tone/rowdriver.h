@@ -4,7 +4,7 @@
 #ifndef POSTER_TONE_ROWDRIVER_H
 #define POSTER_TONE_ROWDRIVER_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 // Computes one destination row from one source row. The result is ignored.
 typedef int (*LineTransform)(int left, int y, int width, unsigned char* source,

@@ -6,7 +6,7 @@
 // those of 32-bit arithmetic).
 #include "tone/tonemap.h"
 
-#include "plugin/blocks.h"
+#include "base/blocks.h"
 
 namespace {
 

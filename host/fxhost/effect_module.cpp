@@ -1,18 +1,11 @@
 // host/fxhost/effect_module.cpp
 #include "host/fxhost/effect_module.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "host/fxhost/error.h"
-
-namespace {
-
-template <typename Fn>
-Fn Bind(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-}  // namespace
 
 std::wstring FullPath(const std::wstring& path) {
   DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -53,22 +46,10 @@ EffectModule::EffectModule(const std::wstring& path) : path_(FullPath(path)) {
   if (!module_)
     Fail(L"cannot load effect module " + path_ + L": " + SystemMessage(error));
 
-  query = Bind<FXQueryFn>(module_, "FXQuery");
-  beginEffect = Bind<FXBeginEffectFn>(module_, "FXBeginEffect");
-  applyEffect = Bind<FXApplyEffectFn>(module_, "FXApplyEffect");
-  endEffect = Bind<FXEndEffectFn>(module_, "FXEndEffect");
-  beginParms = Bind<FXBeginParmsFn>(module_, "FXBeginParms");
-  getParms = Bind<FXGetParmsFn>(module_, "FXGetParms");
-  endParms = Bind<FXEndParmsFn>(module_, "FXEndParms");
-
+  static_cast<FxExports&>(*this) = BindFxExports(module_);
   std::wstring missing;
-  auto note = [&missing](bool present, const wchar_t* name) {
-    if (!present) missing += (missing.empty() ? L"" : L", ") + std::wstring(name);
-  };
-  note(query != nullptr, L"FXQuery");
-  note(beginEffect != nullptr, L"FXBeginEffect");
-  note(applyEffect != nullptr, L"FXApplyEffect");
-  note(endEffect != nullptr, L"FXEndEffect");
+  for (const char* name : MissingFxExports(*this, FX_EXPORT_QUERY | FX_EXPORTS_EFFECT))
+    missing += (missing.empty() ? L"" : L", ") + std::wstring(name, name + strlen(name));
   if (!missing.empty()) {
     FreeLibrary(module_);
     module_ = nullptr;

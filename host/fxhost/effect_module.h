@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "host/fxclient/fx_exports.h"
 
-class EffectModule {
+// The exports are the module's; the parameter panel's are null when the module has none.
+class EffectModule : public FxExports {
  public:
   // Loads the module and binds the entry points an effect run needs; fails with a
   // message naming a missing file, an unloadable module or the missing exports.
@@ -17,15 +18,6 @@ class EffectModule {
   EffectModule& operator=(const EffectModule&) = delete;
 
   const std::wstring& Path() const { return path_; }
-
-  FXQueryFn query = nullptr;
-  FXBeginEffectFn beginEffect = nullptr;
-  FXApplyEffectFn applyEffect = nullptr;
-  FXEndEffectFn endEffect = nullptr;
-  // The parameter panel's entry points; null when the module has none.
-  FXBeginParmsFn beginParms = nullptr;
-  FXGetParmsFn getParms = nullptr;
-  FXEndParmsFn endParms = nullptr;
 
  private:
   std::wstring path_;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 #include "tests/support/guarded_text.h"
 #include "tests/support/iat_hook.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 // Where the panel's parent window sits: a child filling the frame's client area, or a
 // floating popup that the frame owns (GetParent of it gives the frame).

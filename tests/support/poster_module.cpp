@@ -7,15 +7,6 @@
 
 namespace {
 
-template <typename Fn>
-void Bind(HMODULE module, const char* name, Fn* out) {
-  *out = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  if (!*out) {
-    fprintf(stderr, "POSTER.dfx has no export %s\n", name);
-    std::abort();
-  }
-}
-
 PosterModule Load() {
   PosterModule m;
   m.module = LoadLibraryA("POSTER.dfx");
@@ -23,15 +14,11 @@ PosterModule Load() {
     fprintf(stderr, "cannot load POSTER.dfx (error %lu)\n", GetLastError());
     std::abort();
   }
-  Bind(m.module, "FXQuery", &m.query);
-  Bind(m.module, "FXBeginParms", &m.beginParms);
-  Bind(m.module, "FXGetParms", &m.getParms);
-  Bind(m.module, "FXEndParms", &m.endParms);
-  Bind(m.module, "FXBeginEffect", &m.beginEffect);
-  Bind(m.module, "FXApplyEffect", &m.applyEffect);
-  Bind(m.module, "FXEndEffect", &m.endEffect);
-  Bind(m.module, "DlgProc", &m.dlgProc);
-  Bind(m.module, "DllRegisterServer", &m.registerServer);
+  static_cast<FxExports&>(m) = BindFxExports(m.module);
+  for (const char* name : MissingFxExports(m, FX_EXPORTS_ALL)) {
+    fprintf(stderr, "POSTER.dfx has no export %s\n", name);
+    std::abort();
+  }
   return m;
 }
 

@@ -5,19 +5,11 @@
 
 #include <string>
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
+#include "host/fxclient/fx_exports.h"
 
-struct PosterModule {
+struct PosterModule : FxExports {
   HMODULE module = nullptr;
-  FXQueryFn query = nullptr;
-  FXBeginParmsFn beginParms = nullptr;
-  FXGetParmsFn getParms = nullptr;
-  FXEndParmsFn endParms = nullptr;
-  FXBeginEffectFn beginEffect = nullptr;
-  FXApplyEffectFn applyEffect = nullptr;
-  FXEndEffectFn endEffect = nullptr;
-  DLGPROC dlgProc = nullptr;
-  DllRegisterServerFn registerServer = nullptr;
 };
 
 // Loads the module (from the test's own folder) once per process; fails the test when

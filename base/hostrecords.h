@@ -1,10 +1,10 @@
-// plugin/hostrecords.h
+// base/hostrecords.h
 // The records a host hands to the effect's entry points, laid out byte for byte
 // as hosts are written against them (32-bit pointers), the image data type codes
 // and the entry points' calling convention. Only the named fields belong to the
 // module; every other byte is the host's.
-#ifndef POSTER_PLUGIN_HOSTRECORDS_H
-#define POSTER_PLUGIN_HOSTRECORDS_H
+#ifndef POSTER_BASE_HOSTRECORDS_H
+#define POSTER_BASE_HOSTRECORDS_H
 
 #include <windows.h>
 #include <stddef.h>

@@ -1,9 +1,9 @@
-// plugin/parms.h
+// base/parms.h
 // The parameter block and its text "lock row1 row2 row3 row4" (string resource 102).
-#ifndef POSTER_PLUGIN_PARMS_H
-#define POSTER_PLUGIN_PARMS_H
+#ifndef POSTER_BASE_PARMS_H
+#define POSTER_BASE_PARMS_H
 
-#include "plugin/hostrecords.h"
+#include "base/hostrecords.h"
 
 enum {
   PARM_LOCK = 0,

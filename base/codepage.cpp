@@ -1,7 +1,7 @@
-// plugin/codepage.cpp
+// base/codepage.cpp
 // CodePageInfo is built during static initialisation, before the DLL entry point runs,
 // and never changes afterwards.
-#include "plugin/textscan.h"
+#include "base/codepage.h"
 
 #include <string.h>
 #include <windows.h>

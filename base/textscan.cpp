@@ -1,6 +1,6 @@
-// plugin/textscan.cpp
+// base/textscan.cpp
 // Character stepping and token reading over CodePageInfo.
-#include "plugin/textscan.h"
+#include "base/textscan.h"
 
 #include <windows.h>
 

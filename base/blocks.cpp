@@ -1,5 +1,5 @@
-// plugin/blocks.cpp
-#include "plugin/blocks.h"
+// base/blocks.cpp
+#include "base/blocks.h"
 
 #include <windows.h>
 

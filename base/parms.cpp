@@ -1,9 +1,9 @@
-// plugin/parms.cpp
-#include "plugin/parms.h"
+// base/parms.cpp
+#include "base/parms.h"
 
-#include "plugin/blocks.h"
-#include "plugin/module.h"
-#include "plugin/textscan.h"
+#include "base/blocks.h"
+#include "base/module.h"
+#include "base/textscan.h"
 
 enum { IDS_PARMS_FORMAT = 102, PARMS_TEXT_BYTES = 128 };
 

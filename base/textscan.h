@@ -1,26 +1,19 @@
-// plugin/textscan.h
+// base/textscan.h
 // Allocation-free reading of the module's short ANSI texts (parameter text, trackbar
 // set-up text, patch colour text). Every routine steps whole characters so that the
 // second byte of a double-byte character is never taken for a blank, digit, comma or
 // quote, and none reads past a text's terminator. A null position gives the neutral
 // result (null, 0 or nothing done).
-#ifndef POSTER_PLUGIN_TEXTSCAN_H
-#define POSTER_PLUGIN_TEXTSCAN_H
+#ifndef POSTER_BASE_TEXTSCAN_H
+#define POSTER_BASE_TEXTSCAN_H
 
 #include <stdint.h>
 
-// The ANSI code page's lead-byte ranges, read once at load.
-struct CodePageInfoRec {
-  uint8_t leadRanges[12];  // up to six (first, last) pairs; a first of 0 ends the list
-  uint32_t maxCharSize;
-  uint32_t multiByte;      // 1 when maxCharSize > 1
-};
-extern const CodePageInfoRec CodePageInfo;
+#include "base/codepage.h"
 
 // Code of a character: a byte, or lead byte + 256 * trail byte for a double-byte one.
 typedef uint16_t CharCode;
 
-int IsLeadByte(uint8_t b);
 const char* NextChar(const char* p);
 CharCode CharAt(const char* p);
 uint32_t CharCount(const char* s);

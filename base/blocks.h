@@ -1,8 +1,8 @@
-// plugin/blocks.h
+// base/blocks.h
 // Memory blocks: movable global memory kept locked for its whole life. Every block
 // the module keeps or hands to the host is made and released here.
-#ifndef POSTER_PLUGIN_BLOCKS_H
-#define POSTER_PLUGIN_BLOCKS_H
+#ifndef POSTER_BASE_BLOCKS_H
+#define POSTER_BASE_BLOCKS_H
 
 #include <stdint.h>
 

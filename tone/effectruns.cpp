@@ -1,9 +1,6 @@
-// plugin/module.cpp
-// Module-wide state shared by the entry points.
-#include "plugin/module.h"
+// tone/effectruns.cpp
+#include "tone/effectruns.h"
 
-HINSTANCE ModuleInstance = nullptr;
-FxParmsContext* CurrentParmsContext = nullptr;
 ActiveRun* ActiveRuns = nullptr;
 
 bool EffectInUse(const FxEffectContext* context) {

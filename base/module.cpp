@@ -1,0 +1,4 @@
+// base/module.cpp
+#include "base/module.h"
+
+HINSTANCE ModuleInstance = nullptr;

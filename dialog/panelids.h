@@ -1,0 +1,16 @@
+// dialog/panelids.h
+// Control ids of template 101, the panel's layout in the module's resources.
+#ifndef POSTER_DIALOG_PANELIDS_H
+#define POSTER_DIALOG_PANELIDS_H
+
+enum {
+  IDC_TITLE = 30000,
+  IDC_LOCK = 11601,
+  IDC_READOUT1 = 11300, IDC_TRACK1 = 11301,
+  IDC_READOUT2 = 11302, IDC_TRACK2 = 11303,
+  IDC_READOUT3 = 11304, IDC_TRACK3 = 11305,
+  IDC_READOUT4 = 11306, IDC_TRACK4 = 11307,
+  IDC_PATCH1 = 11310, IDC_PATCH2 = 11311, IDC_PATCH3 = 11312, IDC_PATCH4 = 11313
+};
+
+#endif

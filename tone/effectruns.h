@@ -1,0 +1,23 @@
+// tone/effectruns.h
+// The effect runs in progress. The host may call the entry points from inside a run
+// (its progress callback, its frame library), all on one thread: a run on another
+// record nests, while a call on the running record must not start, replace or end it.
+#ifndef POSTER_TONE_EFFECTRUNS_H
+#define POSTER_TONE_EFFECTRUNS_H
+
+#include "base/hostrecords.h"
+
+// One run, kept on the stack of the PosterizeApply that runs it, from the making of its
+// block to its release; the newest run first.
+struct ActiveRun {
+  const FxEffectContext* context;
+  const void* blocks[2];  // the record's parameter block and the run's own block
+  ActiveRun* outer;
+};
+extern ActiveRun* ActiveRuns;
+
+// True while the record is running, or holds a block that a run in progress uses:
+// such a record may not start, replace or end an effect.
+bool EffectInUse(const FxEffectContext* context);
+
+#endif
