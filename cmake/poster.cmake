@@ -1,3 +1,8 @@
 # Shared settings: the module's strict compile flags.
 set(POSTER_MODULE_FLAGS -Wall -Wextra -Wshadow -Wvla -Werror -fno-exceptions -fno-rtti)
 set(POSTER_TOOL_FLAGS -Wall -Wextra -Wshadow)
+# The project's version (project() in CMakeLists.txt) as the resource scripts take it.
+set(POSTER_VERSION_DEFINITIONS
+    POSTER_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    POSTER_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    POSTER_VERSION_PATCH=${PROJECT_VERSION_PATCH})

@@ -10,7 +10,6 @@
 // names, as a 32-bit Windows C++ frame library exports them (frames/frameimports.h):
 //   ?BuildLine@CFrame@@QAEPAEHHHPAH@Z  CFrame::BuildLine, __thiscall, callee pops 16
 //   ?HSLtoRGB@@YAXEEEPAU_rgb@@@Z       HSLtoRGB, __cdecl
-// (Version 1 imported GCC's names for the same two operations.)
 #ifndef POSTER_PLUGIN_HOSTRECORDS_H
 #define POSTER_PLUGIN_HOSTRECORDS_H
 
