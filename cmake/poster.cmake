@@ -1,5 +1,8 @@
-# Shared settings: the module's strict compile flags.
+# Shared settings: the module's strict compile flags, the host tools' flags, the version.
 set(POSTER_MODULE_FLAGS -Wall -Wextra -Wshadow -Wvla -Werror -fno-exceptions -fno-rtti)
+# Debug information for the module (it does not change the code): make dist moves it
+# into a file of its own beside the package and ships the module stripped.
+list(APPEND POSTER_MODULE_FLAGS -g)
 set(POSTER_TOOL_FLAGS -Wall -Wextra -Wshadow)
 # The project's version (project() in CMakeLists.txt) as the resource scripts take it.
 set(POSTER_VERSION_DEFINITIONS

@@ -3,3 +3,10 @@
 poster_test(release_version_test release_version_test.cpp LIBS version)
 target_compile_definitions(release_version_test PRIVATE ${POSTER_VERSION_DEFINITIONS})
 add_dependencies(release_version_test fxhost)
+
+add_test(NAME release_install
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_install.sh
+         ${CMAKE_BINARY_DIR}/release-install ${PROJECT_VERSION}
+         $<TARGET_FILE:POSTER> $<TARGET_FILE:fxhost> $<TARGET_FILE:framelib>
+         $<TARGET_FILE:release_version_test> ${PROJECT_SOURCE_DIR}/samples/astronaut.png)
+set_tests_properties(release_install PROPERTIES TIMEOUT 300)
