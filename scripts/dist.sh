@@ -22,11 +22,22 @@ mkdir -p "$out"
 rm -rf "$package" "$debug" "$out/$name.zip"
 mkdir -p "$package" "$debug"
 
+# The time stamp in a PE file's header (objcopy writes the time of the copy unless
+# SOURCE_DATE_EPOCH gives another).
+pe_stamp() {
+  local header
+  header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
+}
+
 for binary in "$@"; do
   file=$(basename "$binary")
+  stamp=$(pe_stamp "$binary")
   "$objcopy" --only-keep-debug "$binary" "$debug/$file.debug"
-  # The link holds the debug file's name and checksum, no folder.
-  "$objcopy" --strip-all --add-gnu-debuglink="$debug/$file.debug" "$binary" "$package/$file"
+  # Stripped with the stamp it was linked with; the link holds the debug file's name
+  # and checksum, no folder.
+  SOURCE_DATE_EPOCH=$stamp "$objcopy" --strip-all --add-gnu-debuglink="$debug/$file.debug" \
+    "$binary" "$package/$file"
 done
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/release/README.txt" >"$package/README.txt"
 
