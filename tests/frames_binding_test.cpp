@@ -12,7 +12,7 @@
 
 #include "tests/frames_checking.h"
 #include "tests/support/case_name.h"
-#include "tests/support/message_pump.h"
+#include "tests/support/iat_hook.h"
 #include "tests/support/panel_fixture.h"
 #include "tests/support/posterized.h"
 #include "tests/support/poster_module.h"
@@ -49,6 +49,12 @@ TEST(FrameBinding, ModuleIsBoundToTheCheckingLibrary) {
   CheckingLibrary library = Checking();
   EXPECT_NE(library.useFrames, nullptr) << "TSWFRM40.dll is not the checking library";
   EXPECT_NE(library.counts, nullptr) << "TSWFRM40.dll is not the checking library";
+  HMODULE frames = GetModuleHandleA("TSWFRM40.dll");
+  for (const char* name : {"?BuildLine@CFrame@@QAEPAEHHHPAH@Z", "?HSLtoRGB@@YAXEEEPAU_rgb@@@Z"}) {
+    void* bound = BoundImport(Poster().module, "TSWFRM40.dll", name);
+    EXPECT_NE(bound, nullptr) << "POSTER.dfx does not import " << name;
+    EXPECT_EQ(bound, reinterpret_cast<void*>(GetProcAddress(frames, name))) << name;
+  }
   char path[MAX_PATH] = "";
   GetModuleFileNameA(GetModuleHandleA("TSWFRM40.dll"), path, sizeof path);
   char own[MAX_PATH] = "";
@@ -83,6 +89,8 @@ struct RunCase {
   int bytesPerPixel;
   int rowLevels[4];  // level count of each byte of a pixel, from the text's rows
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class EffectRun : public ::testing::TestWithParam<RunCase> {};
 

@@ -38,6 +38,8 @@ struct BinaryCase {
   const char* internalName;
 };
 
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.file; }
+
 class VersionInfo : public ::testing::TestWithParam<BinaryCase> {
  protected:
   void SetUp() override {
