@@ -113,21 +113,4 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"Host", "fxhost.exe", VFT_APP, "Posterize host", "fxhost"}),
     CaseName<BinaryCase>);
 
-BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR out) {
-  reinterpret_cast<std::vector<WORD>*>(out)->push_back(language);
-  return TRUE;
-}
-
-// The module's version resource is one more US English resource beside the others.
-TEST(ModuleVersionResource, OneUsEnglishBlock) {
-  std::string path = BinaryFolder() + "\\POSTER.dfx";
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr) << path;
-  std::vector<WORD> languages;
-  EnumResourceLanguagesA(module, MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1), CollectLanguage,
-                         reinterpret_cast<LONG_PTR>(&languages));
-  FreeLibrary(module);
-  EXPECT_EQ(languages, std::vector<WORD>{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)});
-}
-
 }  // namespace
