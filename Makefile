@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build test demo bench screenshot clean
+.PHONY: all setup configure build test demo bench screenshot dist clean
 
 all: build
 
@@ -28,6 +28,10 @@ bench: build
 
 screenshot: build
 	@bash scripts/screenshot.sh $(BUILD)
+
+# dist/poster-VERSION.zip: the release package (scripts/dist.sh).
+dist: build
+	@cmake --build $(BUILD) --target dist -- --no-print-directory
 
 clean:
 	rm -rf $(BUILD)

@@ -3,6 +3,13 @@
 // as hosts are written against them (32-bit pointers), the image data type codes
 // and the entry points' calling convention. Only the named fields belong to the
 // module; every other byte is the host's.
+//
+// The binary contract, version 2. POSTER.dfx exports the nine entry points below,
+// undecorated, __stdcall, at ordinals 1 to 9 (resources/poster.def). It imports the
+// Windows system DLLs and, from the host's frame library TSWFRM40.dll, exactly two
+// names, as a 32-bit Windows C++ frame library exports them (frames/frameimports.h):
+//   ?BuildLine@CFrame@@QAEPAEHHHPAH@Z  CFrame::BuildLine, __thiscall, callee pops 16
+//   ?HSLtoRGB@@YAXEEEPAU_rgb@@@Z       HSLtoRGB, __cdecl
 #ifndef POSTER_BASE_HOSTRECORDS_H
 #define POSTER_BASE_HOSTRECORDS_H
 

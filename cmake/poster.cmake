@@ -1,5 +1,9 @@
-# Shared settings: the module's strict compile flags, and how a folder adds its share.
+# Shared settings: the module's strict compile flags, how a folder adds its share, the
+# host tools' flags, the version.
 set(POSTER_MODULE_FLAGS -Wall -Wextra -Wshadow -Wvla -Werror -fno-exceptions -fno-rtti)
+# Debug information for the module (it does not change the code): make dist moves it
+# into a file of its own beside the package and ships the module stripped.
+list(APPEND POSTER_MODULE_FLAGS -g)
 set(POSTER_TOOL_FLAGS -Wall -Wextra -Wshadow)
 
 # poster_module_part(NAME SOURCES...): one folder's sources of the module, compiled once
@@ -10,3 +14,8 @@ function(poster_module_part name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   add_dependencies(${name} frames_implib_gen)
 endfunction()
+# The project's version (project() in CMakeLists.txt) as the resource scripts take it.
+set(POSTER_VERSION_DEFINITIONS
+    POSTER_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    POSTER_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    POSTER_VERSION_PATCH=${PROJECT_VERSION_PATCH})

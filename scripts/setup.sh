@@ -18,6 +18,8 @@ have xdotool                    || need+=(xdotool)
 have xwd                        || need+=(x11-apps)
 [ -x /usr/bin/convert ] && /usr/bin/convert -version >/dev/null 2>&1 || need+=(imagemagick)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+have zip                        || need+=(zip)
+have unzip                      || need+=(unzip)
 dpkg -s locales >/dev/null 2>&1 || need+=(locales)
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -2,7 +2,7 @@
 # tests/plugin_binary.sh DLL -- the module's export and import tables as a loader sees
 # them (native objdump, no wine): the nine undecorated exports at ordinals 1 to 9, and
 # imports from the Windows system DLLs and, of the host frame library TSWFRM40.dll,
-# nothing but its two row and colour operations.
+# its two row and colour operations under their decorated names and nothing else.
 set -u
 dll=${1:?usage: plugin_binary.sh POSTER.dfx}
 dump=$(i686-w64-mingw32-objdump -p "$dll") || { echo "objdump cannot read $dll"; exit 1; }
@@ -51,11 +51,15 @@ allowed=" kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll tswfrm40.dll
 for dll in $(awk '{print $1}' <<<"$imports" | sort -u); do
   case "$allowed" in *" $dll "*) ;; *) fail "imports from $dll" ;; esac
 done
-frame_symbols=" _ZN6CFrame9BuildLineEiiiPi _Z8HSLtoRGBhhhP4_rgb "
-while read -r dll symbol; do
-  [ "$dll" = tswfrm40.dll ] || continue
-  case "$frame_symbols" in *" $symbol "*) ;; *) fail "imports $symbol from TSWFRM40.dll" ;; esac
-done <<<"$imports"
+# Exactly the frame library's two operations, by the names a Windows C++ frame library
+# exports for them.
+expected_frame_imports='?BuildLine@CFrame@@QAEPAEHHHPAH@Z
+?HSLtoRGB@@YAXEEEPAU_rgb@@@Z'
+frame_imports=$(awk '$1 == "tswfrm40.dll" {print $2}' <<<"$imports" | LC_ALL=C sort)
+if [ "$frame_imports" != "$expected_frame_imports" ]; then
+  fail "imports from TSWFRM40.dll differ"
+  diff <(echo "$expected_frame_imports") <(echo "$frame_imports")
+fi
 
 echo "exports:"; sed 's/^/  /' <<<"$exports"
 echo "import DLLs: $(awk '{print $1}' <<<"$imports" | sort -u | tr '\n' ' ')"

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResourceCase{"Strings102", MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(102 / 16 + 1)},
                       ResourceCase{"Strings9998", MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(9998 / 16 + 1)},
                       ResourceCase{"Strings30001", MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(30001 / 16 + 1)},
-                      ResourceCase{"Cursor30000", MAKEINTRESOURCEA(12), MAKEINTRESOURCEA(30000)}),
+                      ResourceCase{"Cursor30000", MAKEINTRESOURCEA(12), MAKEINTRESOURCEA(30000)},
+                      ResourceCase{"Version1", MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1)}),
     CaseName<ResourceCase>);
 
 struct StringCase {

@@ -42,5 +42,5 @@ uint8_t* GuardedFrame::BuildLine(int x, int y, int access, int* count) {
 }
 
 GuardedFrameHook::GuardedFrameHook(HMODULE module)
-    : hook_(module, "TSWFRM40.dll", "_ZN6CFrame9BuildLineEiiiPi",
+    : hook_(module, "TSWFRM40.dll", "?BuildLine@CFrame@@QAEPAEHHHPAH@Z",
             reinterpret_cast<void*>(&GuardedBuildLine)) {}

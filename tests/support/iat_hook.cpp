@@ -47,3 +47,8 @@ ImportHook::ImportHook(HMODULE module, const char* dll, const char* function, vo
 ImportHook::~ImportHook() {
   if (slot_) WriteSlot(slot_, original_);
 }
+
+void* BoundImport(HMODULE module, const char* dll, const char* function) {
+  void** slot = FindImportSlot(module, dll, function);
+  return slot ? *slot : nullptr;
+}

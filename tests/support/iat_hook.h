@@ -27,4 +27,9 @@ class ImportHook {
   void* original_ = nullptr;
 };
 
+// The address that the module's import of dll!function was bound to, or null when the
+// module has no such import. (Wine, unlike Windows, loads a module whose import its
+// library lacks, with a stub that aborts when called.)
+void* BoundImport(HMODULE module, const char* dll, const char* function);
+
 #endif
