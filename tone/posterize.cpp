@@ -154,14 +154,17 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   PosterizePlanRows(run, context->dataType);
 
   // Listed as running while the rows go, so that calls the host makes meanwhile cannot
-  // end the run or free what it uses.
+  // end the run or free what it uses; a run that cannot be listed does not start.
   void* kept = context->privateData;
-  ActiveRun running = {context, {kept, run}, ActiveRuns};
-  ActiveRuns = &running;
+  ActiveRun running = {context, {kept, run}, nullptr};
+  if (!EnterEffectRun(&running)) {
+    BlockFree(run);
+    return 0;
+  }
   context->privateData = &run->map;
   int result = FrameRowDriver(context, ToneMapLine, 0);
   context->privateData = kept;
-  ActiveRuns = running.outer;
+  LeaveEffectRun(&running);
   BlockFree(run);
   return result;
 }
