@@ -11,6 +11,8 @@ target_link_libraries(fxhost_test_effect PRIVATE framelib)
 poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/file_error.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/file_sink.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
             LIBS windowscodecs ole32 uuid)
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
@@ -19,3 +21,8 @@ add_dependencies(fxhost_test fxhost fxhost_test_effect)
 add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
          ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(fxhost_ctrl_c PROPERTIES TIMEOUT 120)
+
+# Stop and kill signals during a large write, and two Ctrl+C for an effect that hangs.
+add_test(NAME fxhost_signals COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_signals.sh
+         ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(fxhost_signals PROPERTIES TIMEOUT 300)

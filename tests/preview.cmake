@@ -3,6 +3,8 @@ poster_test(preview_test preview_test.cpp preview_process.cpp preview_remote.cpp
             fxhost_files.cpp fxhost_process.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/file_error.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/file_sink.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
             LIBS windowscodecs ole32 uuid comctl32)
 add_dependencies(preview_test fxhost fxhost_test_effect)

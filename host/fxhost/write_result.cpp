@@ -22,7 +22,14 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
   if (result.outcome != EffectOutcome::Done)
     Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
 
-  WriteImage(output->TempPath(), type, image);
+  CheckNotStopped();
+  try {
+    WriteImage(output->Sink(), output->Path(), type, image);
+  } catch (const HostError&) {
+    // A write that failed is the cause, whatever the encoder made of it.
+    output->CheckSink();
+    throw;
+  }
   CheckNotStopped();
   output->Commit();
   if (options.stats) WriteOut(LevelReport(image));
