@@ -17,6 +17,10 @@ poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
             LIBS windowscodecs ole32 uuid)
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
 
+# The temporary output's name, on its own.
+poster_test(fxhost_names_test fxhost_names_test.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/temp_name.cpp)
+
 # Ctrl+C as a signal, which only a shell can send to the wine process.
 add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
          ${CMAKE_BINARY_DIR}/bin)
@@ -26,3 +30,8 @@ set_tests_properties(fxhost_ctrl_c PROPERTIES TIMEOUT 120)
 add_test(NAME fxhost_signals COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_signals.sh
          ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(fxhost_signals PROPERTIES TIMEOUT 300)
+
+# Full and read-only disks: a small tmpfs the test mounts (skipped where it cannot).
+add_test(NAME fxhost_full_disk COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_full_disk.sh
+         ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(fxhost_full_disk PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

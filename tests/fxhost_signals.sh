@@ -72,7 +72,7 @@ watch_until_end() {
 }
 
 check_clean() {
-  [ "$(cat out.png)" = "old output" ] || fail "the old output was changed"
+  printf 'old output\n' | cmp -s - out.png || fail "the old output was changed"
   left=$(temps)
   [ -z "$left" ] || fail "temporary file left behind: $left"
 }

@@ -364,6 +364,87 @@ TEST_F(FxhostFolder, OverwriteReplacesAnExistingOutput) {
   EXPECT_EQ(Files(), (std::vector<std::wstring>{L"in.png", L"out.png"}));
 }
 
+// Output names as long as the file system allows: the temporary name beside the
+// output must fit too, whatever the process number.
+struct LongNameCase {
+  const char* name;
+  std::wstring output;
+};
+
+std::wstring LongName(wchar_t fill, size_t count, const wchar_t* extension) {
+  return std::wstring(count, fill) + extension;
+}
+
+const LongNameCase kLongNames[] = {
+    {"ascii_240", LongName(L'a', 236, L".png")},
+    {"ascii_250", LongName(L'b', 246, L".png")},
+    {"ascii_255", LongName(L'c', 251, L".png")},
+    {"ascii_255_tiff", LongName(L'd', 251, L".tif")},
+    // Two UTF-8 bytes a character: 254 bytes, the most a Unix name holds.
+    {"two_byte_254_bytes", LongName(L'\u00e9', 125, L".png")},
+    // Four UTF-8 bytes (a surrogate pair) a character: a pair is never split.
+    {"surrogate_pairs_252_bytes", [] {
+       std::wstring name;
+       for (int i = 0; i < 62; ++i) name += L"\U0001F600";
+       return name + L".png";
+     }()},
+};
+
+class FxhostLongName : public FxhostFolder,
+                       public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(FxhostLongName, WritesTheOutputAndLeavesNoTemporaryFile) {
+  const LongNameCase& c = GetParam();
+  WriteWicFile(Path(L"in.png"), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 1,
+               {100, 31});
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult run = Run({L"in.png", c.output});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  PixelFile out;
+  ASSERT_TRUE(ReadWicFile(Path(c.output), GUID_WICPixelFormat8bppGray, 1, &out));
+  EXPECT_EQ(out.bytes, (std::vector<uint8_t>{110, 0}));
+  std::vector<std::wstring> expected = {L"in.png", c.output};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FxhostLongName, ::testing::ValuesIn(kLongNames),
+                         CaseName<LongNameCase>);
+
+// Temporary files of runs that died are removed at the next run in that folder; those
+// of live runs and every file of another form stay.
+TEST_F(FxhostFolder, RemovesTheTemporaryFilesOfDeadRunsOnly) {
+  WriteWicFile(Path(L"in.png"), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 1,
+               {100, 31});
+  ASSERT_FALSE(HasFatalFailure());
+  // No process has a number this large; this test's own process is alive.
+  const std::wstring dead = L"4294967292";
+  const std::wstring alive = std::to_wstring(GetCurrentProcessId());
+  const std::vector<std::wstring> stale = {
+      L"out.png.fxhost-" + dead + L".tmp",
+      L"other.tif.fxhost-" + dead + L"-3.tmp",
+      L"x.fxhost-" + dead + L".TMP",
+  };
+  const std::vector<std::wstring> kept = {
+      L"live.png.fxhost-" + alive + L".tmp",
+      L"notes.fxhost-" + dead + L".txt",
+      L"x.fxhost-12ab.tmp",
+      L"x.fxhost-" + dead + L"-.tmp",
+      L".fxhost-" + dead + L".tmp",
+      L"plain.tmp",
+  };
+  for (const std::wstring& name : stale) WriteBytes(Path(name), "stale");
+  for (const std::wstring& name : kept) WriteBytes(Path(name), "keep");
+  ProcessResult run = Run({L"--quiet", L"in.png", L"out.png"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  std::vector<std::wstring> expected = kept;
+  expected.push_back(L"in.png");
+  expected.push_back(L"out.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(), expected);
+  for (const std::wstring& name : kept) EXPECT_EQ(ReadBytes(Path(name)), "keep");
+}
+
 TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
   ProcessResult run = Run({L"--help"});
   ASSERT_EQ(run.exitCode, 0u);

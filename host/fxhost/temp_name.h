@@ -4,7 +4,8 @@
 // The name fits wherever the output's fits: a long output name is shortened so that
 // the temporary name stays within 255 characters and 255 UTF-8 bytes (the limits of a
 // name on Windows and on Unix file systems) and the whole path within the output's
-// path or MAX_PATH, whichever is longer.
+// path or MAX_PATH, whichever is longer (as far as the name can give way: one character
+// of it always stays).
 #ifndef POSTER_FXHOST_TEMP_NAME_H
 #define POSTER_FXHOST_TEMP_NAME_H
 
