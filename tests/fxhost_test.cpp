@@ -293,6 +293,13 @@ const FailureCase kFailures[] = {
      {L"--effect", L"{bin}fxhost_test_effect.dfx", L"--parms", L"fail", L"in.png",
       L"out.png"},
      "the effect failed", 1},
+    // Caught by the host, not by the system's debugger.
+    {"effect_crashes",
+     {L"--effect", L"{bin}fxhost_test_effect.dfx", L"--parms", L"crash", L"in.png",
+      L"out.png"},
+     "fxhost: the effect crashed (exception 0xC0000005 access violation writing 0x00000000, "
+     "fxhost_test_effect.dfx+0x",
+     1},
     {"levels_zero", {L"--levels", L"0", L"in.png", L"out.png"}, "from 1 to 256", 2},
     {"red_257", {L"--red", L"257", L"in.png", L"out.png"}, "from 1 to 256", 2},
     {"levels_not_a_number", {L"--levels", L"four", L"in.png", L"out.png"}, "from 1 to 256",
@@ -340,6 +347,7 @@ TEST_P(FxhostFailure, ReportsAndWritesNothing) {
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_NE(run.err.find(c.message), std::string::npos) << "stderr: " << run.err;
   EXPECT_NE(run.err.find("fxhost: "), std::string::npos) << "stderr: " << run.err;
+  EXPECT_EQ(run.out, "") << "a failure printed on stdout";
 
   std::map<std::wstring, std::string> after;
   for (const std::wstring& name : Files()) after[name] = ReadBytes(Path(name));

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/error.h"
 
 namespace {
@@ -77,5 +78,6 @@ EffectModule::EffectModule(const std::wstring& path) : path_(FullPath(path)) {
 }
 
 EffectModule::~EffectModule() {
-  if (module_) FreeLibrary(module_);
+  // A module that crashed stays loaded: its detach code could crash again.
+  if (module_ && !EffectCrashed()) FreeLibrary(module_);
 }

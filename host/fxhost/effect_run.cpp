@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/error.h"
 
 namespace {
@@ -40,12 +41,20 @@ class ActiveRunScope {
   ActiveRun* previous_;
 };
 
-// FXEndEffect for a record that FXBeginEffect accepted, on every way out.
+// FXEndEffect for a record that FXBeginEffect accepted, on every way out but a crash
+// (after which the module is not called again).
 class EffectSession {
  public:
   EffectSession(const EffectModule& effect, FxEffectContext* context)
       : effect_(effect), context_(context) {}
-  ~EffectSession() { effect_.endEffect(context_); }
+  ~EffectSession() {
+    if (EffectCrashed()) return;
+    FXEndEffectFn end = effect_.endEffect;
+    FxEffectContext* context = context_;
+    int result = 0;
+    CrashReport report;
+    GuardedCall([end, context] { return end(context); }, &result, &report);
+  }
   EffectSession(const EffectSession&) = delete;
   EffectSession& operator=(const EffectSession&) = delete;
 
@@ -89,7 +98,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   FxQueryHost queryHost;
   memset(&reply, 0, sizeof reply);
   memset(&queryHost, 0, sizeof queryHost);
-  if (!effect.query(0, &queryHost, &reply)) {
+  if (!CallEffect([&] { return effect.query(0, &queryHost, &reply); })) {
     result.failure = L"the effect does not answer the host's query (FXQuery 0 gave 0)";
     return result;
   }
@@ -111,9 +120,9 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   run.progress = &progress;
   ActiveRunScope scope(&run);
 
-  if (!effect.beginEffect(&context, parms.c_str())) {
+  if (!CallEffect([&] { return effect.beginEffect(&context, parms.c_str()); })) {
     // A refused begin may still have left a block; the end call releases it.
-    effect.endEffect(&context);
+    CallEffect([&] { return effect.endEffect(&context); });
     result.failure = L"the effect did not accept the parameter text \"" +
                      std::wstring(parms.begin(), parms.end()) + L"\" (FXBeginEffect gave 0)";
     return result;
@@ -121,7 +130,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   int applied = 0;
   {
     EffectSession session(effect, &context);
-    applied = effect.applyEffect(&context);
+    applied = CallEffect([&] { return effect.applyEffect(&context); });
   }
   if (applied) {
     result.outcome = EffectOutcome::Done;

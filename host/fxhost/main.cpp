@@ -8,6 +8,7 @@
 
 #include "host/fxhost/com.h"
 #include "host/fxhost/console.h"
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/effect_module.h"
 #include "host/fxhost/error.h"
 #include "host/fxhost/image_read.h"
@@ -61,6 +62,7 @@ int Run(int argc, wchar_t** argv) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  InstallCrashBackstop();
   try {
     return Run(argc, argv);
   } catch (const HostError& error) {
