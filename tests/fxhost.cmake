@@ -8,6 +8,26 @@ target_compile_options(fxhost_test_effect PRIVATE ${POSTER_TOOL_FLAGS})
 target_link_options(fxhost_test_effect PRIVATE -static -Wl,--kill-at)
 target_link_libraries(fxhost_test_effect PRIVATE framelib)
 
+# Two modules that cannot load: one needs a DLL that does not exist, the other an entry
+# point that the frame library lacks.
+foreach(lack dll entry)
+  set(implib ${CMAKE_BINARY_DIR}/lib/libfxhost_absent_${lack}.a)
+  add_custom_command(
+    OUTPUT ${implib}
+    COMMAND i686-w64-mingw32-dlltool -d ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_absent_${lack}.def
+            -l ${implib}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_absent_${lack}.def
+    VERBATIM)
+  add_custom_target(fxhost_absent_${lack}_implib DEPENDS ${implib})
+  add_library(fxhost_needs_absent_${lack} SHARED fxhost_needy_effect.cpp)
+  add_dependencies(fxhost_needs_absent_${lack} fxhost_absent_${lack}_implib)
+  set_target_properties(fxhost_needs_absent_${lack} PROPERTIES PREFIX "" SUFFIX ".dfx"
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_include_directories(fxhost_needs_absent_${lack} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(fxhost_needs_absent_${lack} PRIVATE -static -Wl,--kill-at)
+  target_link_libraries(fxhost_needs_absent_${lack} PRIVATE ${implib})
+endforeach()
+
 poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
@@ -15,7 +35,8 @@ poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/file_sink.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
             LIBS windowscodecs ole32 uuid)
-add_dependencies(fxhost_test fxhost fxhost_test_effect)
+add_dependencies(fxhost_test fxhost fxhost_test_effect fxhost_needs_absent_dll
+                 fxhost_needs_absent_entry)
 
 # The temporary output's name, on its own.
 poster_test(fxhost_names_test fxhost_names_test.cpp

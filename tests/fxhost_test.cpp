@@ -279,6 +279,27 @@ const FailureCase kFailures[] = {
      "effect module not found", 1},
     {"effect_is_not_a_module", {L"--effect", L"garbage.png", L"in.png", L"out.png"},
      "cannot load effect module", 1},
+    // What is wrong with a module, in words rather than the system's "%1" texts.
+    {"effect_is_text", {L"--effect", L"garbage.png", L"in.png", L"out.png"},
+     "not a Windows module (a DLL starts with the letters MZ; this file does not)", 1},
+    {"effect_is_empty", {L"--effect", L"empty.png", L"in.png", L"out.png"},
+     "an empty file, not a module", 1},
+    {"effect_is_64_bit", {L"--effect", L"x64.dfx", L"in.png", L"out.png"},
+     "a 64-bit (x64) module; fxhost is a 32-bit host and loads only 32-bit (x86) modules", 1},
+    {"effect_is_truncated", {L"--effect", L"truncated.dfx", L"in.png", L"out.png"},
+     "a truncated module (its contents end at byte", 1},
+    {"effect_is_headers_only", {L"--effect", L"stub.dfx", L"in.png", L"out.png"},
+     "a truncated module (the file ends before its PE header)", 1},
+    {"effect_is_a_program", {L"--effect", L"{bin}fxhost.exe", L"in.png", L"out.png"},
+     "a program (.exe), not a DLL", 1},
+    {"effect_needs_a_missing_dll",
+     {L"--effect", L"{bin}fxhost_needs_absent_dll.dfx", L"in.png", L"out.png"},
+     "fxhost_needs_absent_dll.dfx needs fxhost_absent.dll, which is neither beside it nor on "
+     "the system's search path",
+     1},
+    {"effect_needs_a_missing_entry_point",
+     {L"--effect", L"{bin}fxhost_needs_absent_entry.dfx", L"in.png", L"out.png"},
+     "entry point FxhostAbsentCall of TSWFRM40.dll, which TSWFRM40.dll does not export", 1},
     {"effect_without_exports", {L"--effect", L"{bin}TSWFRM40.dll", L"in.png", L"out.png"},
      "has no export FXQuery, FXBeginEffect, FXApplyEffect, FXEndEffect", 1},
     {"effect_refuses_query",
@@ -339,6 +360,21 @@ TEST_P(FxhostFailure, ReportsAndWritesNothing) {
   WriteBytes(Path(L"garbage.png"), "this is not an image\n");
   WriteBytes(Path(L"empty.png"), "");
   WriteBytes(Path(L"existing.png"), "keep me");
+  // Damaged copies of the real module: marked 64-bit, cut short in its contents, and
+  // cut inside its first header.
+  std::string module = ReadBytes(BinFolder() + L"POSTER.dfx");
+  ASSERT_GT(module.size(), 4096u);
+  size_t pe = static_cast<unsigned char>(module[0x3C]) |
+              static_cast<unsigned char>(module[0x3D]) << 8;
+  ASSERT_LT(pe + 26, module.size());
+  std::string x64 = module;
+  x64[pe + 4] = '\x64';  // machine 0x8664
+  x64[pe + 5] = '\x86';
+  x64[pe + 24] = '\x0B';  // optional header magic 0x20B
+  x64[pe + 25] = '\x02';
+  WriteBytes(Path(L"x64.dfx"), x64);
+  WriteBytes(Path(L"truncated.dfx"), module.substr(0, 4096));
+  WriteBytes(Path(L"stub.dfx"), module.substr(0, 0x40));
   ASSERT_FALSE(HasFatalFailure());
   std::map<std::wstring, std::string> before;
   for (const std::wstring& name : Files()) before[name] = ReadBytes(Path(name));

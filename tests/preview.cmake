@@ -17,6 +17,7 @@ poster_test(preview_image_test preview_image_test.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/effect_run.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/effect_module.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/crash_guard.cpp
+            ${PROJECT_SOURCE_DIR}/host/fxhost/module_check.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
             LIBS framelib)

@@ -17,6 +17,9 @@ namespace {
 
 volatile LONG crashed = 0;
 
+// Raised by Wine's loader in place of an import that it could not bind.
+const DWORD kWineStub = 0x80000100u;
+
 struct GuardFrame {
   EXCEPTION_REGISTRATION_RECORD record;  // first: the handler gets its address
   jmp_buf jump;
@@ -30,10 +33,9 @@ EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* exception, void* es
   GuardFrame* frame = static_cast<GuardFrame*>(establisher);
   frame->report->code = exception->ExceptionCode;
   frame->report->address = exception->ExceptionAddress;
-  if (exception->ExceptionCode == EXCEPTION_ACCESS_VIOLATION &&
-      exception->NumberParameters >= 2) {
-    frame->report->access[0] = exception->ExceptionInformation[0];
-    frame->report->access[1] = exception->ExceptionInformation[1];
+  if (exception->NumberParameters >= 2) {
+    frame->report->parameters[0] = exception->ExceptionInformation[0];
+    frame->report->parameters[1] = exception->ExceptionInformation[1];
   }
   RtlUnwind(establisher, nullptr, exception, nullptr);
   longjmp(frame->jump, 1);
@@ -142,10 +144,18 @@ std::wstring DescribeCrash(const CrashReport& report) {
   const wchar_t* name = ExceptionName(report.code);
   if (name) text += std::wstring(L" ") + name;
   if (report.code == EXCEPTION_ACCESS_VIOLATION) {
-    const wchar_t* how = report.access[0] == 1   ? L" writing "
-                         : report.access[0] == 8 ? L" executing "
-                                                 : L" reading ";
-    text += how + HexCode(static_cast<DWORD>(report.access[1]));
+    const wchar_t* how = report.parameters[0] == 1   ? L" writing "
+                         : report.parameters[0] == 8 ? L" executing "
+                                                     : L" reading ";
+    text += how + HexCode(static_cast<DWORD>(report.parameters[1]));
+  }
+  if (report.code == kWineStub && report.parameters[0] && report.parameters[1] > 0xFFFF) {
+    // Two names of the loader's own, NUL-terminated.
+    std::string dll = reinterpret_cast<const char*>(report.parameters[0]);
+    std::string entry = reinterpret_cast<const char*>(report.parameters[1]);
+    text += L": a call to the entry point " + std::wstring(entry.begin(), entry.end()) +
+            L" of " + std::wstring(dll.begin(), dll.end()) + L", which " +
+            std::wstring(dll.begin(), dll.end()) + L" does not export";
   }
   return text + L", " + Where(report.address);
 }

@@ -16,7 +16,10 @@
 struct CrashReport {
   DWORD code = 0;
   const void* address = nullptr;
-  ULONG_PTR access[2] = {0, 0};  // access violation: read (0), write (1) or execute (8); address
+  // The first two parameters of the exception: for an access violation read (0), write
+  // (1) or execute (8) and the address; for Wine's stub of an entry point that a
+  // dependency lacks, the names of the DLL and of the entry point.
+  ULONG_PTR parameters[2] = {0, 0};
 };
 
 // Runs call; true with its result in *result when it returned, false with the report
