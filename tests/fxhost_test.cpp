@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "tests/fxhost_files.h"
@@ -487,6 +488,27 @@ TEST_F(FxhostFolder, RemovesTheTemporaryFilesOfDeadRunsOnly) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Files(), expected);
   for (const std::wstring& name : kept) EXPECT_EQ(ReadBytes(Path(name)), "keep");
+}
+
+// fxhost.exe is large-address-aware: the header says so, and the effect it hosts can
+// reserve address space above 2 GB.
+TEST_F(FxhostFolder, IsLargeAddressAware) {
+  std::string exe = ReadBytes(BinFolder() + L"fxhost.exe");
+  ASSERT_GT(exe.size(), 0x100u);
+  size_t pe = static_cast<unsigned char>(exe[0x3C]) | static_cast<unsigned char>(exe[0x3D]) << 8;
+  ASSERT_LT(pe + 24, exe.size());
+  ASSERT_EQ(exe.compare(pe, 4, std::string("PE\0\0", 4)), 0);
+  IMAGE_FILE_HEADER header;
+  memcpy(&header, exe.data() + pe + 4, sizeof header);
+  EXPECT_TRUE(header.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
+
+  WriteWicFile(Path(L"in.png"), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 1,
+               {100, 31});
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult run =
+      Run({L"--effect", L"{bin}fxhost_test_effect.dfx", L"--parms", L"highmem", L"in.png",
+           L"out.png"});
+  EXPECT_EQ(run.exitCode, 0u) << "no address space above 2 GB: " << run.err;
 }
 
 TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
