@@ -21,7 +21,7 @@ full=$(stat -c %s full.png 2>/dev/null || echo 0)
 [ "$full" -gt 1000000 ] || { echo "the reference run wrote no output"; exit 1; }
 rm -f full.png
 
-temps() { ls | grep -E '\.fxhost-[0-9]+(-[0-9]+)?\.tmp$'; }
+temps() { ls "${1:-.}" | grep -E '\.fxhost-[0-9]+(-[0-9]+)?\.tmp$'; }
 temp_size() {
   local t
   t=$(temps | head -n 1)
@@ -124,6 +124,31 @@ if start_run effect --effect "$bin/fxhost_test_effect.dfx" --parms hang; then
   [ "$status" = 130 ] || fail "exit status $status, expected 130"
   grep -q 'second Ctrl+C' err.txt || fail "no message for the second Ctrl+C"
   check_clean
+fi
+finish_case
+
+# A batch: Ctrl+C ends it after the current file's clean-up, with its summary.
+case=ctrl_c_stops_a_batch failed=0
+mkdir -p batch
+for n in 1 2 3 4; do convert -size 8x8 xc:gray50 -depth 8 "b$n.png"; done
+wine "$bin/fxhost.exe" --out-dir batch --effect "$bin/fxhost_test_effect.dfx" --parms wait \
+  b1.png b2.png b3.png b4.png </dev/null >out.txt 2>err.txt &
+pid=$!
+for _ in $(seq 1 1500); do
+  [ -n "$(temps batch)" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.02
+done
+if [ -n "$(temps batch)" ]; then
+  kill -INT "$pid"
+  watch_until_end
+  [ "$status" = 130 ] || fail "exit status $status, expected 130"
+  grep -q '0 of 4 files written, 4 not run (stopped by Ctrl+C)' err.txt || fail "no stop summary"
+  [ -z "$(ls batch)" ] || fail "files left in the output folder: $(ls batch)"
+else
+  fail "the batch never started writing"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
 fi
 finish_case
 

@@ -340,6 +340,24 @@ const FailureCase kFailures[] = {
     {"input_is_output_even_with_overwrite", {L"--overwrite", L"in.png", L".\\IN.PNG"},
      "would overwrite the input", 2},
     {"unknown_output_type", {L"in.png", L"out.gif"}, "cannot tell the output type", 2},
+    {"type_without_out_dir", {L"--type", L"png", L"in.png", L"out.png"},
+     "apply to many files in one run, with --out-dir", 2},
+    {"jobs_without_out_dir", {L"--jobs", L"2", L"in.png", L"out.png"},
+     "apply to many files in one run, with --out-dir", 2},
+    {"type_unknown", {L"--out-dir", L".", L"--type", L"gif", L"in.png"},
+     "--type wants png, jpg, tif or bmp", 2},
+    {"jobs_zero", {L"--out-dir", L".", L"--jobs", L"0", L"in.png"}, "--jobs wants a count", 2},
+    {"out_dir_without_inputs", {L"--out-dir", L"."}, "at least one input file", 2},
+    {"out_dir_with_preview", {L"--out-dir", L".", L"--preview", L"in.png"},
+     "cannot be combined with --out-dir", 2},
+    {"out_dir_missing", {L"--out-dir", L"nofolder", L"in.png"}, "output folder does not exist",
+     1},
+    // Two inputs of one name would write one output twice.
+    {"out_dir_same_output_twice", {L"--out-dir", L"..", L"in.png", L".\\IN.png"},
+     "would both be written to", 2},
+    // Into the inputs' own folder under the same names: each would replace its input.
+    {"out_dir_is_the_inputs_folder", {L"--out-dir", L".", L"--overwrite", L"in.png"},
+     "would overwrite the input", 1},
     {"output_folder_missing", {L"in.png", L"nofolder\\out.png"},
      "output folder does not exist", 1},
     {"cmyk_as_png", {L"cmyk.tif", L"out.png"}, "CMYK only as TIFF", 1},
@@ -511,6 +529,120 @@ TEST_F(FxhostFolder, IsLargeAddressAware) {
   EXPECT_EQ(run.exitCode, 0u) << "no address space above 2 GB: " << run.err;
 }
 
+// ---------------------------------------------------------------------------------
+// Many files in one run: --out-dir, --type, --jobs.
+
+class FxhostBatch : public FxhostFolder {
+ protected:
+  void SetUp() override {
+    FxhostFolder::SetUp();
+    ASSERT_TRUE(CreateDirectoryW(Path(L"out").c_str(), nullptr));
+  }
+  void TearDown() override {
+    for (const std::wstring& name : FilesIn(Path(L"out\\"))) DeleteFileW(Path(L"out\\" + name).c_str());
+    RemoveDirectoryW(Path(L"out").c_str());
+    FxhostFolder::TearDown();
+  }
+  std::vector<std::wstring> Outputs() const { return FilesIn(Path(L"out\\")); }
+  // Each file's pixels as the system reads them, converted to 32-bit BGRA.
+  std::map<std::wstring, std::vector<uint8_t>> OutputPixels() const {
+    std::map<std::wstring, std::vector<uint8_t>> pixels;
+    for (const std::wstring& name : Outputs()) {
+      PixelFile file;
+      EXPECT_TRUE(ReadWicFile(Path(L"out\\" + name), GUID_WICPixelFormat32bppBGRA, 4, &file));
+      pixels[name] = file.bytes;
+    }
+    return pixels;
+  }
+};
+
+TEST_F(FxhostBatch, WritesEveryInputItCanAndListsTheOthers) {
+  WriteWicFile(Path(L"grey.png"), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 2,
+               {100, 31, 32, 255});
+  WriteWicFile(Path(L"rgb.bmp"), GUID_ContainerFormatBmp, GUID_WICPixelFormat24bppBGR, 2, 1,
+               {30, 200, 100, 0, 255, 128});
+  WriteCmykTiffFile(Path(L"cmyk.tif"), 1, 1, {100, 31, 32, 255}, {});
+  WriteBytes(Path(L"garbage.png"), "this is not an image\n");
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult run = Run({L"--out-dir", L"out", L"--stats", L"grey.png", L"garbage.png",
+                           L"rgb.bmp", L"missing.png", L"cmyk.tif"});
+  EXPECT_EQ(run.exitCode, 1u) << run.err;
+  EXPECT_EQ(Outputs(), (std::vector<std::wstring>{L"cmyk.tif", L"grey.png", L"rgb.bmp"}));
+  PixelFile grey, rgb, cmyk;
+  ASSERT_TRUE(ReadWicFile(Path(L"out\\grey.png"), GUID_WICPixelFormat8bppGray, 1, &grey));
+  EXPECT_EQ(grey.bytes, (std::vector<uint8_t>{110, 0, 37, 255}));
+  ASSERT_TRUE(ReadWicFile(Path(L"out\\rgb.bmp"), GUID_WICPixelFormat24bppBGR, 3, &rgb));
+  EXPECT_EQ(rgb.bytes, (std::vector<uint8_t>{0, 219, 110, 0, 255, 146}));
+  ASSERT_TRUE(ReadWicFile(Path(L"out\\cmyk.tif"), GUID_WICPixelFormat32bppCMYK, 4, &cmyk));
+  EXPECT_EQ(cmyk.bytes, (std::vector<uint8_t>{110, 0, 37, 255}));
+  // A line for each file, a summary naming the failures, the levels of each result.
+  for (const char* text : {"[1/5] ", "[5/5] ", "3 of 5 files written, 2 failed:\n",
+                           "  garbage.png: cannot read", "  missing.png: input file not found"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(run.out,
+            "grey.png:\ngrey: 4 levels\nrgb.bmp:\nred: 2 levels\ngreen: 2 levels\n"
+            "blue: 1 level\ncmyk.tif:\ncyan: 1 level\nmagenta: 1 level\nyellow: 1 level\n"
+            "black: 1 level\n");
+}
+
+TEST_F(FxhostBatch, TypeNamesTheOutputsAndRefusesWhatItCannotHold) {
+  WriteWicFile(Path(L"a.png"), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 1,
+               {100, 31});
+  WriteWicFile(Path(L"b.v2.bmp"), GUID_ContainerFormatBmp, GUID_WICPixelFormat24bppBGR, 1, 1,
+               {30, 200, 100});
+  WriteCmykTiffFile(Path(L"c.tif"), 1, 1, {1, 2, 3, 4}, {});
+  ASSERT_FALSE(HasFatalFailure());
+  // A pattern stands for the files it matches, as the Windows command line leaves it.
+  ProcessResult run =
+      Run({L"--out-dir", L"out", L"--type", L"jpeg", L"--quiet", L"a.png", L"b.*.bmp", L"c.tif"});
+  EXPECT_EQ(run.exitCode, 1u) << run.err;
+  EXPECT_EQ(Outputs(), (std::vector<std::wstring>{L"a.jpg", L"b.v2.jpg"}));
+  EXPECT_NE(run.err.find("c.tif: cannot write the CMYK result as JPEG"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("[1/3]"), std::string::npos) << "--quiet printed progress lines";
+}
+
+TEST_F(FxhostBatch, ManyJobsWriteWhatOneJobWrites) {
+  std::vector<std::wstring> args = {L"--out-dir", L"out", L"--parms", L"0 5 3 2 7", L"--quiet"};
+  for (int i = 0; i < 12; ++i) {
+    int width = 17 + i * 5, height = 3 + i;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t p = 0; p < pixels.size(); ++p) pixels[p] = static_cast<uint8_t>(p * 7 + i * 31);
+    std::wstring name = L"in" + std::to_wstring(i) + (i % 2 ? L".png" : L".tif");
+    WriteWicFile(Path(name), ContainerOf(name), GUID_WICPixelFormat24bppBGR, width, height,
+                 pixels);
+    args.push_back(name);
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult one = Run(args);
+  ASSERT_EQ(one.exitCode, 0u) << one.err;
+  std::map<std::wstring, std::vector<uint8_t>> expected = OutputPixels();
+  ASSERT_EQ(expected.size(), 12u);
+  args.insert(args.end(), {L"--jobs", L"4", L"--overwrite"});
+  ProcessResult four = Run(args);
+  ASSERT_EQ(four.exitCode, 0u) << four.err;
+  EXPECT_TRUE(OutputPixels() == expected) << "four jobs wrote other pixels than one";
+}
+
+// A crash ends the batch: the module is not called again, the rest is not run.
+TEST_F(FxhostBatch, StopsAtACrashOfTheEffect) {
+  for (const wchar_t* name : {L"a.png", L"b.png", L"c.png"})
+    WriteWicFile(Path(name), GUID_ContainerFormatPng, GUID_WICPixelFormat8bppGray, 2, 1, {1, 2});
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult run = Run({L"--out-dir", L"out", L"--effect", L"{bin}fxhost_test_effect.dfx",
+                           L"--parms", L"crash", L"a.png", L"b.png", L"c.png"});
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_TRUE(Outputs().empty());
+  EXPECT_NE(run.err.find("a.png: the effect crashed (exception 0xC0000005"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("0 of 3 files written, 1 failed, 2 not run (the effect crashed"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
   ProcessResult run = Run({L"--help"});
   ASSERT_EQ(run.exitCode, 0u);
@@ -519,7 +651,7 @@ TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
         "row 1 cyan, row 2 magenta, row 3 yellow, row 4 black", "alpha", "--parms",
         "--levels", "--grey", "--red", "--green", "--blue", "--cyan", "--magenta",
         "--yellow", "--black", "--unlock", "--effect", "--overwrite", "--stats", "--quiet",
-        "Ctrl+C"}) {
+        "--out-dir", "--type", "--jobs", "Ctrl+C"}) {
     SCOPED_TRACE(text);
     EXPECT_NE(run.out.find(text), std::string::npos);
   }

@@ -8,13 +8,13 @@
 
 namespace {
 
-// The callback has no user argument, so the run in progress is found here. Effects
-// run on the calling thread, one at a time.
+// The callback has no user argument, so the run in progress is found here: effects
+// call back on the thread that called them, one run a thread.
 struct ActiveRun {
   const ProgressFn* progress = nullptr;
   bool stopAsked = false;
 };
-ActiveRun* activeRun = nullptr;
+thread_local ActiveRun* activeRun = nullptr;
 
 int FX ProgressTrampoline(int done, int total, int /*flag*/) {
   ActiveRun* run = activeRun;

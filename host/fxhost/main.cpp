@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "host/fxhost/batch.h"
 #include "host/fxhost/com.h"
 #include "host/fxhost/console.h"
 #include "host/fxhost/crash_guard.h"
@@ -28,6 +29,7 @@ int Run(int argc, wchar_t** argv) {
     return 0;
   }
   InstallStopHandler();
+  if (!options.outDir.empty()) return RunBatch(options);
 
   DWORD inputAttributes = GetFileAttributesW(options.input.c_str());
   if (inputAttributes == INVALID_FILE_ATTRIBUTES)
