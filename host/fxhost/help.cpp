@@ -64,8 +64,9 @@ output appears complete or not at all: a full disk, a stop, a crash of the effec
 killed process leave no partial file and the old output untouched.
 
 Exit status: 0 done; 1 failed (missing or unreadable input, unsupported image,
-bad effect, effect failure or crash, output problem; with --out-dir: any file
-failed); 2 wrong command line; 3 preview cancelled; 130 stopped by Ctrl+C.
+bad effect, effect failure, output problem); 2 wrong command line; 3 preview
+cancelled; 130 stopped by Ctrl+C. A crash of the effect is a failure (1); with
+--out-dir, 1 says that at least one file failed.
 
 Examples:
   fxhost photo.png poster.png
