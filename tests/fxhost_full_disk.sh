@@ -7,6 +7,7 @@
 # Runs under the wine session of scripts/run-tests.sh. Usage: fxhost_full_disk.sh BIN_DIR
 set -u
 bin=$1
+. "$(dirname "$0")/fxhost_cases.sh"
 work=$(mktemp -d)
 disk=$work/disk
 cleanup() {
@@ -29,19 +30,6 @@ convert -size 1000x1000 xc: +noise Random -colorspace Gray -depth 8 grey.png &&
   convert -size 500x500 xc: +noise Random -colorspace CMYK -depth 8 -compress none cmyk.tif ||
   { echo "cannot make the inputs"; exit 1; }
 
-failures=0
-passed=0
-fail() { echo "$case: $*"; failed=1; }
-temps() { ls "$disk" | grep -E '\.fxhost-[0-9]+(-[0-9]+)?\.tmp$'; }
-finish_case() {
-  if [ $failed = 0 ]; then
-    passed=$((passed + 1))
-  else
-    failures=$((failures + 1))
-    echo "--- $case stderr:"
-    cat err.txt
-  fi
-}
 avail_pages() { echo $(( $(df -B4096 --output=avail "$disk" | tail -n 1) )); }
 
 # INPUT OUTPUT_EXTENSION SHORT_PAGES
@@ -75,7 +63,7 @@ full_disk_case() {
   grep -q -i -e 'call failed' -e 'success' -e '%1' err.txt && fail "a message without meaning"
   printf 'old output\n' | cmp -s - "$disk/out.$ext" || fail "the old output was changed"
   local left
-  left=$(temps)
+  left=$(temps "$disk")
   [ -z "$left" ] || fail "temporary file left behind: $left"
   finish_case
 }
@@ -104,5 +92,4 @@ grep -q 'posterize:' err.txt && fail "the effect ran before the output was refus
 grep -q 'fxhost-' err.txt && fail "the message names the temporary file"
 finish_case
 
-echo "$passed passed, $failures failed"
-[ $failures = 0 ]
+finish_all

@@ -7,11 +7,10 @@
 # Runs under the wine session of scripts/run-tests.sh. Usage: fxhost_signals.sh BIN_DIR
 set -u
 bin=$1
+. "$(dirname "$0")/fxhost_cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-passed=0
 
 # Noise does not compress: a 12 MP picture takes the system's PNG encoder seconds.
 convert -size 4000x3000 xc: +noise Random -depth 8 -define png:compression-level=1 in.png ||
@@ -21,14 +20,12 @@ full=$(stat -c %s full.png 2>/dev/null || echo 0)
 [ "$full" -gt 1000000 ] || { echo "the reference run wrote no output"; exit 1; }
 rm -f full.png
 
-temps() { ls "${1:-.}" | grep -E '\.fxhost-[0-9]+(-[0-9]+)?\.tmp$'; }
 temp_size() {
   local t
   t=$(temps | head -n 1)
   [ -n "$t" ] && stat -c %s "$t" 2>/dev/null || echo 0
 }
 
-fail() { echo "$case: $*"; failed=1; }
 
 # Starts a run over the old output; $1: "write" to return once the output's bytes are
 # being written, "effect" once the effect reports progress; $2.. the arguments.
@@ -77,15 +74,6 @@ check_clean() {
   [ -z "$left" ] || fail "temporary file left behind: $left"
 }
 
-finish_case() {
-  if [ $failed = 0 ]; then
-    passed=$((passed + 1))
-  else
-    failures=$((failures + 1))
-    echo "--- $case stderr:"
-    cat err.txt
-  fi
-}
 
 # Ctrl+C while the encoder writes: exit 130, and the file grows no further than a few
 # writes past the point of the signal (the encoder alone would write all of it).
@@ -152,5 +140,4 @@ else
 fi
 finish_case
 
-echo "$passed passed, $failures failed"
-[ $failures = 0 ]
+finish_all

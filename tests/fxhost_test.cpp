@@ -278,9 +278,9 @@ const FailureCase kFailures[] = {
     {"empty_input", {L"empty.png", L"out.png"}, "cannot read", 1},
     {"bad_effect_path", {L"--effect", L"nothere.dfx", L"in.png", L"out.png"},
      "effect module not found", 1},
+    // What is wrong with a module, in words rather than the system's "%1" texts.
     {"effect_is_not_a_module", {L"--effect", L"garbage.png", L"in.png", L"out.png"},
      "cannot load effect module", 1},
-    // What is wrong with a module, in words rather than the system's "%1" texts.
     {"effect_is_text", {L"--effect", L"garbage.png", L"in.png", L"out.png"},
      "not a Windows module (a DLL starts with the letters MZ; this file does not)", 1},
     {"effect_is_empty", {L"--effect", L"empty.png", L"in.png", L"out.png"},
