@@ -40,6 +40,7 @@ bool SetDeleteOnClose(HANDLE file, bool on) {
                                     sizeof disposition) != FALSE;
 }
 
+// to is a full path: a relative name would be taken from the current folder.
 bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
   size_t nameBytes = to.size() * sizeof(wchar_t);
   std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
