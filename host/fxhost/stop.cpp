@@ -23,7 +23,8 @@ BOOL WINAPI ConsoleStopHandler(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       if (InterlockedIncrement(&stopCount) > 1) {
-        Say("\nfxhost: stopped at once by a second Ctrl+C; no output written\n");
+        Say("\nfxhost: stopped at once by a second Ctrl+C; the output in progress is not "
+            "written\n");
         TerminateProcess(GetCurrentProcess(), EXIT_STOPPED);
       }
       return TRUE;
