@@ -322,6 +322,13 @@ const FailureCase kFailures[] = {
      "fxhost: the effect crashed (exception 0xC0000005 access violation writing 0x00000000, "
      "fxhost_test_effect.dfx+0x",
      1},
+    // After a run that succeeded: the module's state is unknown, so no output either.
+    {"effect_crashes_at_its_end",
+     {L"--effect", L"{bin}fxhost_test_effect.dfx", L"--parms", L"crashend", L"in.png",
+      L"out.png"},
+     "fxhost: the effect crashed (exception 0xC0000005 access violation writing 0x00000000, "
+     "fxhost_test_effect.dfx+0x",
+     1},
     {"levels_zero", {L"--levels", L"0", L"in.png", L"out.png"}, "from 1 to 256", 2},
     {"red_257", {L"--red", L"257", L"in.png", L"out.png"}, "from 1 to 256", 2},
     {"levels_not_a_number", {L"--levels", L"four", L"in.png", L"out.png"}, "from 1 to 256",

@@ -9,6 +9,7 @@
 //              host asks it to stop (answering 0) or 20 s pass (answering 1)
 //   "hang"     FXApplyEffect reports progress once, then never returns nor calls back
 //   "crash"    FXApplyEffect writes through a null pointer
+//   "crashend" FXApplyEffect answers 1, then FXEndEffect writes through a null pointer
 //   "highmem"  FXApplyEffect answers 1 only when the process can reserve address space
 //              above 2 GB (a large-address-aware host), 0 otherwise
 // Any other text: copies nothing and answers 1.
@@ -97,6 +98,10 @@ __declspec(dllexport) int FX FXApplyEffect(FxEffectContext* context) {
 }
 
 __declspec(dllexport) int FX FXEndEffect(FxEffectContext* context) {
+  if (Mode("crashend")) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 2;
+  }
   context->privateData = nullptr;
   return 1;
 }

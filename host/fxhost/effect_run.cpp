@@ -41,14 +41,15 @@ class ActiveRunScope {
   ActiveRun* previous_;
 };
 
-// FXEndEffect for a record that FXBeginEffect accepted, on every way out but a crash
-// (after which the module is not called again).
+// FXEndEffect for a record that FXBeginEffect accepted: End() on the way out of a run,
+// the destructor on every other way but a crash (after which the module is not called
+// again).
 class EffectSession {
  public:
   EffectSession(const EffectModule& effect, FxEffectContext* context)
       : effect_(effect), context_(context) {}
   ~EffectSession() {
-    if (EffectCrashed()) return;
+    if (ended_ || EffectCrashed()) return;
     FXEndEffectFn end = effect_.endEffect;
     FxEffectContext* context = context_;
     int result = 0;
@@ -58,9 +59,16 @@ class EffectSession {
   EffectSession(const EffectSession&) = delete;
   EffectSession& operator=(const EffectSession&) = delete;
 
+  // A crash here fails the run like one in FXApplyEffect.
+  void End() {
+    ended_ = true;
+    CallEffect([this] { return effect_.endEffect(context_); });
+  }
+
  private:
   const EffectModule& effect_;
   FxEffectContext* context_;
+  bool ended_ = false;
 };
 
 }  // namespace
@@ -131,6 +139,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   {
     EffectSession session(effect, &context);
     applied = CallEffect([&] { return effect.applyEffect(&context); });
+    session.End();
   }
   if (applied) {
     result.outcome = EffectOutcome::Done;
