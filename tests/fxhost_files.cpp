@@ -7,6 +7,7 @@
 
 #include "host/fxhost/com.h"
 #include "host/fxhost/error.h"
+#include "host/fxhost/file_sink.h"
 #include "host/fxhost/image_write.h"
 
 namespace {
@@ -63,11 +64,18 @@ void WriteCmykTiffFile(const std::wstring& path, int width, int height,
   image.kind = ImageKind::Cmyk;
   image.colour = cmyk;
   image.alpha = alpha;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot create the CMYK fixture";
+  bool written = true;
   try {
-    WriteCmykTiff(path, image);
+    FileSink sink(file);
+    WriteCmykTiff(sink, path, image);
   } catch (const HostError&) {
-    FAIL() << "writing the CMYK fixture failed";
+    written = false;
   }
+  CloseHandle(file);
+  ASSERT_TRUE(written) << "writing the CMYK fixture failed";
 }
 
 bool ReadWicFile(const std::wstring& path, const GUID& wanted, int bytesPerPixel,

@@ -28,6 +28,8 @@ class ByteSink {
   virtual bool Failed() const = 0;
   // The first failure's cause in words ("the disk is full"), empty while none.
   virtual std::wstring FailureText() const = 0;
+  // True when the failure is a stop request that came during the writing, not an error.
+  virtual bool Stopped() const { return false; }
 };
 
 #endif

@@ -41,33 +41,14 @@ class TiffBuilder {
   std::vector<uint8_t> bytes_;
 };
 
-class OutFile {
- public:
-  explicit OutFile(const std::wstring& path) : path_(path) {
-    handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE)
-      Fail(L"cannot create " + path + L": " + SystemMessage(GetLastError()));
-  }
-  ~OutFile() { CloseHandle(handle_); }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-
-  void Write(const uint8_t* data, size_t size) {
-    DWORD written = 0;
-    if (!WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) ||
-        written != size)
-      Fail(L"cannot write " + path_ + L": " + SystemMessage(GetLastError()));
-  }
-
- private:
-  std::wstring path_;
-  HANDLE handle_;
-};
+// Every write stores all its bytes or the file fails, with the sink's reason.
+void Put(ByteSink& sink, const std::wstring& path, const uint8_t* data, size_t size) {
+  if (!sink.Write(data, size)) Fail(L"cannot write " + path + L": " + sink.FailureText());
+}
 
 }  // namespace
 
-void WriteCmykTiff(const std::wstring& path, const Image& image) {
+void WriteCmykTiff(ByteSink& sink, const std::wstring& path, const Image& image) {
   const bool alpha = !image.alpha.empty();
   const uint16_t samples = alpha ? 5 : 4;
   const uint16_t entries = alpha ? 15 : 14;
@@ -110,13 +91,12 @@ void WriteCmykTiff(const std::wstring& path, const Image& image) {
   t.U32(1);
   if (t.Size() != dataOffset) Fail(L"internal error: TIFF directory size");
 
-  OutFile file(path);
-  file.Write(t.Bytes().data(), t.Size());
+  Put(sink, path, t.Bytes().data(), t.Size());
   std::vector<uint8_t> row(rowBytes);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* colour = image.colour.data() + static_cast<size_t>(y) * width * 4;
     if (!alpha) {
-      file.Write(colour, rowBytes);
+      Put(sink, path, colour, rowBytes);
       continue;
     }
     const uint8_t* a = image.alpha.data() + static_cast<size_t>(y) * width;
@@ -124,6 +104,6 @@ void WriteCmykTiff(const std::wstring& path, const Image& image) {
       memcpy(&row[x * 5], colour + x * 4, 4);
       row[x * 5 + 4] = a[x];
     }
-    file.Write(row.data(), rowBytes);
+    Put(sink, path, row.data(), rowBytes);
   }
 }

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/error.h"
+#include "host/fxhost/module_check.h"
 
 std::wstring FullPath(const std::wstring& path) {
   DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -38,13 +40,16 @@ EffectModule::EffectModule(const std::wstring& path) : path_(FullPath(path)) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     Fail(L"effect path is a folder, not a module: " + path_);
 
+  std::wstring problem = ModuleFileProblem(path_);
+  if (!problem.empty()) Fail(L"cannot load effect module " + path_ + L": " + problem);
+
   // No system dialog for a module that cannot be loaded; the message goes to stderr.
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   DWORD error = GetLastError();
   SetErrorMode(oldMode);
   if (!module_)
-    Fail(L"cannot load effect module " + path_ + L": " + SystemMessage(error));
+    Fail(L"cannot load effect module " + path_ + L": " + LoadFailureText(path_, error));
 
   static_cast<FxExports&>(*this) = BindFxExports(module_);
   std::wstring missing;
@@ -58,5 +63,6 @@ EffectModule::EffectModule(const std::wstring& path) : path_(FullPath(path)) {
 }
 
 EffectModule::~EffectModule() {
-  if (module_) FreeLibrary(module_);
+  // A module that crashed stays loaded: its detach code could crash again.
+  if (module_ && !EffectCrashed()) FreeLibrary(module_);
 }

@@ -3,17 +3,18 @@
 
 #include <cstring>
 
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/error.h"
 
 namespace {
 
-// The callback has no user argument, so the run in progress is found here. Effects
-// run on the calling thread, one at a time.
+// The callback has no user argument, so the run in progress is found here: effects
+// call back on the thread that called them, one run a thread.
 struct ActiveRun {
   const ProgressFn* progress = nullptr;
   bool stopAsked = false;
 };
-ActiveRun* activeRun = nullptr;
+thread_local ActiveRun* activeRun = nullptr;
 
 int FX ProgressTrampoline(int done, int total, int /*flag*/) {
   ActiveRun* run = activeRun;
@@ -40,18 +41,34 @@ class ActiveRunScope {
   ActiveRun* previous_;
 };
 
-// FXEndEffect for a record that FXBeginEffect accepted, on every way out.
+// FXEndEffect for a record that FXBeginEffect accepted: End() on the way out of a run,
+// the destructor on every other way but a crash (after which the module is not called
+// again).
 class EffectSession {
  public:
   EffectSession(const EffectModule& effect, FxEffectContext* context)
       : effect_(effect), context_(context) {}
-  ~EffectSession() { effect_.endEffect(context_); }
+  ~EffectSession() {
+    if (ended_ || EffectCrashed()) return;
+    FXEndEffectFn end = effect_.endEffect;
+    FxEffectContext* context = context_;
+    int result = 0;
+    CrashReport report;
+    GuardedCall([end, context] { return end(context); }, &result, &report);
+  }
   EffectSession(const EffectSession&) = delete;
   EffectSession& operator=(const EffectSession&) = delete;
+
+  // A crash here fails the run like one in FXApplyEffect.
+  void End() {
+    ended_ = true;
+    CallEffect([this] { return effect_.endEffect(context_); });
+  }
 
  private:
   const EffectModule& effect_;
   FxEffectContext* context_;
+  bool ended_ = false;
 };
 
 }  // namespace
@@ -89,7 +106,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   FxQueryHost queryHost;
   memset(&reply, 0, sizeof reply);
   memset(&queryHost, 0, sizeof queryHost);
-  if (!effect.query(0, &queryHost, &reply)) {
+  if (!CallEffect([&] { return effect.query(0, &queryHost, &reply); })) {
     result.failure = L"the effect does not answer the host's query (FXQuery 0 gave 0)";
     return result;
   }
@@ -111,9 +128,9 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   run.progress = &progress;
   ActiveRunScope scope(&run);
 
-  if (!effect.beginEffect(&context, parms.c_str())) {
+  if (!CallEffect([&] { return effect.beginEffect(&context, parms.c_str()); })) {
     // A refused begin may still have left a block; the end call releases it.
-    effect.endEffect(&context);
+    CallEffect([&] { return effect.endEffect(&context); });
     result.failure = L"the effect did not accept the parameter text \"" +
                      std::wstring(parms.begin(), parms.end()) + L"\" (FXBeginEffect gave 0)";
     return result;
@@ -121,7 +138,8 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   int applied = 0;
   {
     EffectSession session(effect, &context);
-    applied = effect.applyEffect(&context);
+    applied = CallEffect([&] { return effect.applyEffect(&context); });
+    session.End();
   }
   if (applied) {
     result.outcome = EffectOutcome::Done;

@@ -19,6 +19,9 @@ std::wstring SystemMessage(DWORD code) {
   while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' ||
                              result.back() == L' ' || result.back() == L'.'))
     result.pop_back();
+  // A text with an insert ("%1 is not a valid ...") reads as nonsense without it.
+  for (size_t i = 0; i + 1 < result.size(); ++i)
+    if (result[i] == L'%' && result[i + 1] >= L'0' && result[i + 1] <= L'9') result.clear();
   if (result.empty()) result = L"error " + HexCode(code);
   return result;
 }

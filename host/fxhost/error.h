@@ -20,7 +20,8 @@ struct HostError {
 };
 
 [[noreturn]] void Fail(const std::wstring& message, int exitCode = EXIT_FAILED);
-// The system's text for an error code or HRESULT, without the trailing line break.
+// The system's text for an error code or HRESULT, without the trailing line break; the
+// code in hexadecimal when the system has no text, or only one with an insert ("%1").
 std::wstring SystemMessage(DWORD code);
 // "0x88982F50" style hexadecimal.
 std::wstring HexCode(DWORD code);

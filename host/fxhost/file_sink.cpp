@@ -1,20 +1,29 @@
 // host/fxhost/file_sink.cpp
 #include "host/fxhost/file_sink.h"
 
-#include "host/fxhost/error.h"
+#include "host/fxhost/file_error.h"
 
 bool FileSink::Record(DWORD error) {
   if (!failed_) {
     failed_ = true;
-    failure_ = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
-                   ? L"the disk is full"
-                   : SystemMessage(error);
+    failure_ = FileErrorText(error);
   }
   return false;
 }
 
-bool FileSink::Write(const void* data, size_t size) {
+bool FileSink::Usable() {
   if (failed_) return false;
+  if (stopCheck_ && stopCheck_()) {
+    failed_ = true;
+    stopped_ = true;
+    failure_ = L"stopped by Ctrl+C";
+    return false;
+  }
+  return true;
+}
+
+bool FileSink::Write(const void* data, size_t size) {
+  if (!Usable()) return false;
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -31,7 +40,7 @@ bool FileSink::Write(const void* data, size_t size) {
 }
 
 bool FileSink::Seek(uint64_t offset) {
-  if (failed_) return false;
+  if (!Usable()) return false;
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
   if (!SetFilePointerEx(file_, to, nullptr, FILE_BEGIN)) return Record(GetLastError());
@@ -52,7 +61,7 @@ size_t FileSink::Read(void* data, size_t size) {
 }
 
 bool FileSink::Flush() {
-  if (failed_) return false;
+  if (!Usable()) return false;
   if (!FlushFileBuffers(file_)) return Record(GetLastError());
   return true;
 }

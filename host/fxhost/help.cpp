@@ -7,6 +7,7 @@ std::wstring HelpText() {
 
 Usage: fxhost [options] INPUT OUTPUT
        fxhost --preview [options] INPUT OUTPUT
+       fxhost [options] --out-dir DIR INPUT...
 
 INPUT is read and never changed; OUTPUT is written under a temporary name beside it
 and renamed when complete, so a failed or stopped run leaves no output file.
@@ -47,15 +48,25 @@ Options:
                      the result beside it, starting from the settings above; Apply
                      writes OUTPUT as the command line would, Cancel (or closing
                      the window) writes nothing
-  --quiet, -q        no progress bar
+  --out-dir DIR      many files in one run: every file named is an INPUT, and each
+                     is written to DIR under its own name; one line a file and a
+                     summary on stderr; a file that fails does not stop the others
+  --type TYPE        with --out-dir: write png, jpg, tif or bmp files (default: each
+                     input's own type)
+  --jobs N           with --out-dir: N files at once, each on its own thread
+  --quiet, -q        no progress bar (with --out-dir: only failures and their summary)
   --help, -h         this text
 
 Options take their value as the next argument or after "=" (--levels=4).
-A progress bar on stderr follows the effect's progress; Ctrl+C stops the run.
+A progress bar on stderr follows the effect's progress. Ctrl+C stops the run at its
+next step (a batch after the current files); a second Ctrl+C ends it at once. An
+output appears complete or not at all: a full disk, a stop, a crash of the effect or a
+killed process leave no partial file and the old output untouched.
 
 Exit status: 0 done; 1 failed (missing or unreadable input, unsupported image,
 bad effect, effect failure, output problem); 2 wrong command line; 3 preview
-cancelled; 130 stopped by Ctrl+C.
+cancelled; 130 stopped by Ctrl+C. A crash of the effect is a failure (1); with
+--out-dir, 1 says that at least one file failed.
 
 Examples:
   fxhost photo.png poster.png
@@ -63,5 +74,6 @@ Examples:
   fxhost --red 6 --green 3 --blue 2 --stats photo.png poster.png
   fxhost --parms "0 4 4 4 2" scan-cmyk.tif poster-cmyk.tif
   fxhost --preview --levels 6 photo.png poster.png
+  fxhost --levels 4 --out-dir posters --type png --jobs 4 photos\*.jpg
 )";
 }

@@ -1,10 +1,10 @@
 // host/fxhost/image_write.cpp
 #include "host/fxhost/image_write.h"
 
-void WriteImage(const std::wstring& path, OutputType type, const Image& image) {
+void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image) {
   CheckOutputCanHold(type, image, path);
   if (image.kind == ImageKind::Cmyk)
-    WriteCmykTiff(path, image);
+    WriteCmykTiff(sink, path, image);
   else
-    WriteImageWic(path, type, image);
+    WriteImageWic(sink, path, type, image);
 }

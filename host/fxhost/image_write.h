@@ -7,14 +7,17 @@
 
 #include <string>
 
+#include "host/fxhost/byte_sink.h"
 #include "host/fxhost/image.h"
 #include "host/fxhost/output_type.h"
 
-// Writes a new file at path (which must not exist); fails with a message.
-void WriteImage(const std::wstring& path, OutputType type, const Image& image);
+// Writes the file's bytes into sink, from its start; fails with a message naming path,
+// the file the bytes are for.
+void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image);
 // Through the system's encoders (grey and RGB, any type).
-void WriteImageWic(const std::wstring& path, OutputType type, const Image& image);
+void WriteImageWic(ByteSink& sink, const std::wstring& path, OutputType type,
+                   const Image& image);
 // An uncompressed CMYK TIFF of the tool's own (the system's TIFF encoder has no CMYK).
-void WriteCmykTiff(const std::wstring& path, const Image& image);
+void WriteCmykTiff(ByteSink& sink, const std::wstring& path, const Image& image);
 
 #endif

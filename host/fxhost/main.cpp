@@ -6,8 +6,10 @@
 
 #include <utility>
 
+#include "host/fxhost/batch.h"
 #include "host/fxhost/com.h"
 #include "host/fxhost/console.h"
+#include "host/fxhost/crash_guard.h"
 #include "host/fxhost/effect_module.h"
 #include "host/fxhost/error.h"
 #include "host/fxhost/image_read.h"
@@ -27,6 +29,7 @@ int Run(int argc, wchar_t** argv) {
     return 0;
   }
   InstallStopHandler();
+  if (!options.outDir.empty()) return RunBatch(options);
 
   DWORD inputAttributes = GetFileAttributesW(options.input.c_str());
   if (inputAttributes == INVALID_FILE_ATTRIBUTES)
@@ -61,6 +64,7 @@ int Run(int argc, wchar_t** argv) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  InstallCrashBackstop();
   try {
     return Run(argc, argv);
   } catch (const HostError& error) {

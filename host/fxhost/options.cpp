@@ -2,6 +2,7 @@
 #include "host/fxhost/options.h"
 
 #include <cstdio>
+#include <cwctype>
 
 #include "host/fxhost/console.h"
 #include "host/fxhost/error.h"
@@ -96,6 +97,24 @@ Options ParseOptions(int argc, wchar_t** argv) {
     } else if (name == L"--preview") {
       noValue();
       options.preview = true;
+    } else if (name == L"--out-dir") {
+      options.outDir = takeValue();
+      if (options.outDir.empty()) Usage(L"--out-dir needs a folder");
+    } else if (name == L"--type") {
+      std::wstring type = takeValue();
+      for (wchar_t& c : type) c = static_cast<wchar_t>(towlower(c));
+      if (type == L"jpeg") type = L"jpg";
+      if (type == L"tiff") type = L"tif";
+      if (type != L"png" && type != L"jpg" && type != L"tif" && type != L"bmp")
+        Usage(L"--type wants png, jpg, tif or bmp, not \"" + type + L"\"");
+      options.type = type;
+    } else if (name == L"--jobs") {
+      std::wstring text = takeValue();
+      bool digits = !text.empty() && text.size() <= 3;
+      for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
+      options.jobs = digits ? _wtoi(text.c_str()) : 0;
+      if (options.jobs < 1 || options.jobs > 64)
+        Usage(L"--jobs wants a count of files at once from 1 to 64, not \"" + text + L"\"");
     } else if (name == L"--quiet" || name == L"-q") {
       noValue();
       options.quiet = true;
@@ -114,6 +133,14 @@ Options ParseOptions(int argc, wchar_t** argv) {
       (options.allLevels || !options.channels.empty() || options.unlock))
     Usage(L"--parms gives the whole parameter text; it cannot be combined with --levels, "
           L"a colour option or --unlock");
+  if (!options.outDir.empty()) {
+    if (options.preview) Usage(L"--preview shows one image; it cannot be combined with --out-dir");
+    if (files.empty()) Usage(L"--out-dir needs at least one input file");
+    options.inputs = files;
+    return options;
+  }
+  if (!options.type.empty() || options.jobs != 1)
+    Usage(L"--type and --jobs apply to many files in one run, with --out-dir");
   if (files.size() < 2) Usage(L"an input and an output file are needed");
   if (files.size() > 2) Usage(L"one input and one output file, not " +
                               std::to_wstring(files.size()) + L" files");

@@ -31,6 +31,13 @@ struct Options {
   bool stats = false;
   bool quiet = false;
   bool preview = false;      // --preview: the effect's panel and a live preview first
+  // Many files in one run: with --out-dir every file named is an input, and each
+  // output goes into that folder under its input's name.
+  std::wstring outDir;
+  std::vector<std::wstring> inputs;
+  std::wstring type;         // --type: the outputs' extension (png, jpg, tif, bmp); empty:
+                             // each input's own
+  int jobs = 1;              // --jobs: files at once
 };
 
 // Reads argv[1..]; a wrong command line fails with EXIT_USAGE.

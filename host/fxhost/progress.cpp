@@ -4,11 +4,9 @@
 #include <string>
 
 #include "host/fxhost/console.h"
+#include "host/fxhost/stop.h"
 
 namespace {
-
-// Set by the control handler's thread, read by the thread running the effect.
-volatile LONG stopFlag = 0;
 
 void DrawBar(int percent) {
   const int width = 40;
@@ -21,16 +19,6 @@ void DrawBar(int percent) {
 }
 
 }  // namespace
-
-BOOL WINAPI ConsoleStopHandler(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  InterlockedExchange(&stopFlag, 1);
-  return TRUE;
-}
-
-void InstallStopHandler() { SetConsoleCtrlHandler(ConsoleStopHandler, TRUE); }
-
-bool StopRequested() { return InterlockedCompareExchange(&stopFlag, 0, 0) != 0; }
 
 ProgressBar::ProgressBar(bool visible)
     : visible_(visible), terminal_(GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR) {}

@@ -1,17 +1,10 @@
 // host/fxhost/progress.h
-// The console side of a run: a progress bar on stderr and Ctrl+C as a stop request,
-// which the effect learns through its progress callback.
+// The console side of a run: a progress bar on stderr; its updates answer the
+// effect's progress calls with the stop request (host/fxhost/stop.h).
 #ifndef POSTER_FXHOST_PROGRESS_H
 #define POSTER_FXHOST_PROGRESS_H
 
-#include <windows.h>
-
-// Installs the console control handler: Ctrl+C and Ctrl+Break then set the stop
-// request instead of ending the process.
-void InstallStopHandler();
-// The handler itself (also for tests): TRUE for the events it turns into a stop.
-BOOL WINAPI ConsoleStopHandler(DWORD event);
-bool StopRequested();
+#include "host/fxhost/stop.h"
 
 // On a terminal, a bar redrawn in place whenever its percentage changes; into a file
 // or pipe, one line that grows by a mark every 10 %.

@@ -7,6 +7,7 @@
 
 #include "host/fxhost/error.h"
 #include "host/fxhost/image_write.h"
+#include "host/fxhost/sink_stream.h"
 #include "host/fxhost/wic.h"
 
 namespace {
@@ -56,15 +57,16 @@ void Check(HRESULT hr, const std::wstring& path, const wchar_t* step) {
 
 }  // namespace
 
-void WriteImageWic(const std::wstring& path, OutputType type, const Image& image) {
+void WriteImageWic(ByteSink& sink, const std::wstring& path, OutputType type,
+                   const Image& image) {
   Layout layout = LayoutFor(type, image);
   ComPtr<IWICImagingFactory> factory;
   CreateWicFactory(&factory);
 
+  ComPtr<IStream> sinkStream = MakeSinkStream(sink);
   ComPtr<IWICStream> stream;
   Check(factory->CreateStream(stream.Out()), path, L"creating the stream");
-  Check(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE), path,
-        L"creating the file");
+  Check(stream->InitializeFromIStream(sinkStream.Get()), path, L"opening the stream");
   ComPtr<IWICBitmapEncoder> encoder;
   Check(factory->CreateEncoder(ContainerOf(type), nullptr, encoder.Out()), path,
         L"finding the encoder");

@@ -13,7 +13,8 @@ void CheckNotStopped() {
 }
 
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
-                       OutputType type, OutputFile* output, const Options& options) {
+                       OutputType type, OutputFile* output, const Options& options,
+                       std::wstring* levels) {
   ProgressBar bar(!options.quiet);
   EffectResult result = ApplyEffectToImage(
       effect, parms, &image, [&bar](int done, int total) { return bar.Update(done, total); });
@@ -22,9 +23,17 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
   if (result.outcome != EffectOutcome::Done)
     Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
 
-  WriteImage(output->TempPath(), type, image);
+  CheckNotStopped();
+  try {
+    WriteImage(output->Sink(), output->Path(), type, image);
+  } catch (const HostError&) {
+    // A write that failed is the cause, whatever the encoder made of it.
+    output->CheckSink();
+    throw;
+  }
   CheckNotStopped();
   output->Commit();
-  if (options.stats) WriteOut(LevelReport(image));
+  if (options.stats && levels) *levels = LevelReport(image);
+  if (options.stats && !levels) WriteOut(LevelReport(image));
   if (!options.quiet) WriteErr(L"wrote " + output->Path() + L"\n");
 }

@@ -14,9 +14,11 @@
 #include "host/fxhost/output_file.h"
 #include "host/fxhost/output_type.h"
 
-// Fails with a message (and EXIT_STOPPED after Ctrl+C); no output is left then.
+// Fails with a message (and EXIT_STOPPED after Ctrl+C); no output is left then. With
+// levels given, the --stats report goes there instead of to stdout.
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
-                       OutputType type, OutputFile* output, const Options& options);
+                       OutputType type, OutputFile* output, const Options& options,
+                       std::wstring* levels = nullptr);
 // Fails with EXIT_STOPPED once Ctrl+C has been pressed.
 void CheckNotStopped();
 
