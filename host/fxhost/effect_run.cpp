@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/fxclient/effect_record.h"
 #include "host/fxhost/crash_guard.h"
 #include "host/fxhost/error.h"
 
@@ -111,18 +112,8 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
     return result;
   }
 
-  FxEffectContext context;
-  memset(&context, 0, sizeof context);
-  context.progressProc = ProgressTrampoline;
-  context.progressRange = nullptr;
-  context.srcFrame = src;
-  context.dstFrame = dst;
-  context.dataType = src->DataType();
-  context.rect[0] = 0;
-  context.rect[1] = 0;
-  context.rect[2] = src->Width() - 1;
-  context.rect[3] = src->Height() - 1;
-  context.privateData = nullptr;
+  FxEffectContext context = WholeAreaEffectRecord(src, dst, src->DataType(), src->Width(),
+                                                   src->Height(), ProgressTrampoline);
 
   ActiveRun run;
   run.progress = &progress;
