@@ -2,7 +2,9 @@
 # Both install what is missing (scripts/setup.sh) and build first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release
+CODECS ?= $(shell bash scripts/codecs.sh --prefix)
+CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DPOSTER_CODECS=$(CODECS)
 
 .PHONY: all setup configure build test demo bench screenshot clean
 

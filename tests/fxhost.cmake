@@ -9,10 +9,9 @@ target_link_options(fxhost_test_effect PRIVATE -static -Wl,--kill-at)
 target_link_libraries(fxhost_test_effect PRIVATE framelib)
 
 poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
-            ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
-            LIBS windowscodecs ole32 uuid)
+            LIBS codecs windowscodecs ole32 uuid)
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
 
 # Ctrl+C as a signal, which only a shell can send to the wine process.

@@ -74,6 +74,13 @@ LayoutInfo InfoOf(Layout layout) {
   return {GUID_NULL, 0};
 }
 
+bool IsIndexed(const GUID& format) {
+  return IsEqualGUID(format, GUID_WICPixelFormat1bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat2bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat4bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed);
+}
+
 const GUID& ContainerOf(const std::wstring& name) {
   std::wstring ext = name.substr(name.find_last_of(L'.') + 1);
   if (ext == L"bmp") return GUID_ContainerFormatBmp;
@@ -114,7 +121,7 @@ const RoundTripCase kRoundTrips[] = {
      L"out.png", GUID_WICPixelFormat8bppGray, {128, 128}},
     {"rgb_png", Layout::Bgr, L"in.png", 2, 2,
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {L"--levels", L"8"}, L"out.png",
-     GUID_WICPixelFormat24bppBGR, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
+     GUID_WICPixelFormat8bppIndexed, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
     {"rgb_bmp_to_tiff", Layout::Bgr, L"in.bmp", 2, 2,
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {L"--parms", L"1 8 8 8 8"},
      L"out.tif", GUID_WICPixelFormat24bppBGR,
@@ -123,10 +130,10 @@ const RoundTripCase kRoundTrips[] = {
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {}, L"out.bmp",
      GUID_WICPixelFormat24bppBGR, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
     {"rgb_levels_256_unchanged", Layout::Bgr, L"in.png", 2, 1, {30, 200, 100, 1, 2, 3},
-     {L"--levels", L"256"}, L"out.png", GUID_WICPixelFormat24bppBGR, {30, 200, 100, 1, 2, 3}},
+     {L"--levels", L"256"}, L"out.png", GUID_WICPixelFormat8bppIndexed, {30, 200, 100, 1, 2, 3}},
     {"rgba_png_alpha_kept", Layout::Bgra, L"in.png", 2, 2,
      {30, 200, 100, 0, 0, 255, 128, 77, 31, 32, 64, 200, 255, 254, 1, 255},
-     {L"--levels", L"8"}, L"out.png", GUID_WICPixelFormat32bppBGRA,
+     {L"--levels", L"8"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {0, 219, 110, 0, 0, 255, 146, 77, 0, 37, 73, 200, 255, 255, 0, 255}},
     {"rgba_png_to_tiff_alpha_kept", Layout::Bgra, L"in.png", 2, 1,
      {30, 200, 100, 1, 127, 128, 129, 254}, {L"--levels", L"8"}, L"out.tif",
@@ -138,23 +145,23 @@ const RoundTripCase kRoundTrips[] = {
     // Panel order of the parameter text, "lock row1 row2 row3 row4": a row at 2
     // levels splits 127 | 128 in exactly one channel.
     {"rgb_parms_row1_is_red", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"1 2 256 256 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"1 2 256 256 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 127, 0, 128, 128, 255}},
     {"rgb_parms_row2_is_green", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"1 256 2 256 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"1 256 2 256 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 0, 127, 128, 255, 128}},
     {"rgb_parms_row3_is_blue", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"0 256 256 2 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"0 256 256 2 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {0, 127, 127, 255, 128, 128}},
     {"rgb_named_red", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--levels", L"256", L"--red", L"2"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--levels", L"256", L"--red", L"2"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 127, 0, 128, 128, 255}},
     {"rgb_named_green", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--green=2", L"--levels=256", L"--unlock"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--green=2", L"--levels=256", L"--unlock"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 0, 127, 128, 255, 128}},
     {"rgb_named_blue", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
      {L"--blue", L"2", L"--red", L"256", L"--green", L"256"}, L"out.png",
-     GUID_WICPixelFormat24bppBGR, {0, 127, 127, 255, 128, 128}},
+     GUID_WICPixelFormat8bppIndexed, {0, 127, 127, 255, 128, 128}},
     {"cmyk_named_black", Layout::Cmyk, L"in.tif", 2, 1,
      {127, 127, 127, 127, 128, 128, 128, 128}, {L"--levels", L"256", L"--black", L"2"},
      L"out.tif", GUID_WICPixelFormat32bppCMYK, {127, 127, 127, 0, 128, 128, 128, 255}},
@@ -187,7 +194,8 @@ TEST_P(FxhostRoundTrip, WritesThePosterizedImageInItsOwnFormat) {
   ASSERT_EQ(run.exitCode, 0u) << run.err;
 
   // A palette file is read as its colours: each grey as three equal bytes, opaque.
-  bool palette = IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
+  bool palette = c.layout == Layout::Grey &&
+                 IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
   LayoutInfo readAs = palette ? InfoOf(Layout::Bgra) : info;
   std::vector<uint8_t> expected = c.expected;
   if (palette) {
@@ -197,7 +205,10 @@ TEST_P(FxhostRoundTrip, WritesThePosterizedImageInItsOwnFormat) {
 
   PixelFile out;
   ASSERT_TRUE(ReadWicFile(Path(c.outputName), readAs.format, readAs.bytesPerPixel, &out));
-  EXPECT_TRUE(IsEqualGUID(out.format, c.outputFormat)) << "the file holds another format";
+  // Palette files of any depth count as indexed (the bit depth is checked through libpng).
+  bool indexed = IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
+  EXPECT_TRUE(indexed ? IsIndexed(out.format) : IsEqualGUID(out.format, c.outputFormat))
+      << "the file holds another format";
   EXPECT_EQ(out.width, c.width);
   EXPECT_EQ(out.height, c.height);
   EXPECT_EQ(out.bytes, expected);

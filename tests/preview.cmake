@@ -1,10 +1,9 @@
 # The preview window of fxhost.exe driven by real input (xdotool) on the shared display.
 poster_test(preview_test preview_test.cpp preview_process.cpp preview_remote.cpp
             fxhost_files.cpp fxhost_process.cpp
-            ${PROJECT_SOURCE_DIR}/host/fxhost/cmyk_tiff.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/error.cpp
             ${PROJECT_SOURCE_DIR}/host/fxhost/image.cpp
-            LIBS windowscodecs ole32 uuid comctl32)
+            LIBS codecs windowscodecs ole32 uuid comctl32)
 add_dependencies(preview_test fxhost fxhost_test_effect)
 # Moves the display's one pointer; the panel's picture goes to artifacts/.
 set_tests_properties(preview_test PROPERTIES RESOURCE_LOCK x_pointer

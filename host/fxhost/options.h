@@ -31,6 +31,8 @@ struct Options {
   bool stats = false;
   bool quiet = false;
   bool preview = false;      // --preview: the effect's panel and a live preview first
+  int quality = 0;           // --quality: JPEG output quality 1..100; 0 when not given
+  bool strip = false;        // --strip: no metadata in the output
 };
 
 // Reads argv[1..]; a wrong command line fails with EXIT_USAGE.
