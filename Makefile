@@ -6,7 +6,7 @@ CODECS ?= $(shell bash scripts/codecs.sh --prefix)
 CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release \
   -DPOSTER_CODECS=$(CODECS)
 
-.PHONY: all setup configure build test demo bench screenshot clean
+.PHONY: all setup configure build test demo bench bench-fxhost screenshot clean
 
 all: build
 
@@ -27,6 +27,10 @@ demo: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# fxhost against libvips and ImageMagick on 24-megapixel files (installs them if missing).
+bench-fxhost: build
+	@bash scripts/fxhost-bench.sh $(BUILD)
 
 screenshot: build
 	@bash scripts/screenshot.sh $(BUILD)

@@ -28,7 +28,7 @@
 
 namespace {
 
-const int kPaletteLevel = 6;
+const int kPaletteLevel = 4;
 const int kTruecolourLevel = 2;
 
 struct PngWriter {
