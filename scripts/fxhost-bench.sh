@@ -39,7 +39,8 @@ win() { winepath -w "$1"; }
 
 # The inputs: the bundled photograph enlarged to 6000 x 4000 with a little noise, as
 # a camera's JPEG (quality 90) and an uncompressed TIFF; a tiny JPEG for the start-up
-# baseline; the 4-level table for libvips.
+# baseline; the 4-level table (made by fxhost itself from a ramp) through which libvips
+# and ImageMagick map the same pixels as the effect.
 echo "fxhost-bench: making the 24 MP inputs"
 $magick "$here/../samples/astronaut.png" -resize '6000x4000!' -attenuate 0.3 +noise Gaussian \
   -quality 90 "$work/photo.jpg"
@@ -108,11 +109,11 @@ bench_case() {
 }
 
 bench_case "JPEG -> PNG, 4 levels" png "--levels 4" \
-  "vips maplut $work/photo.jpg $work/vips.png $work/lut4.png" "-posterize 4" "$work/photo.jpg"
+  "vips maplut $work/photo.jpg $work/vips.png $work/lut4.png" "$work/lut4.png -interpolate Integer -clut" "$work/photo.jpg"
 bench_case "JPEG -> JPEG, 4 levels" jpg "--levels 4 --quality 90" \
-  "vips maplut $work/photo.jpg $work/vips.jpg[Q=90] $work/lut4.png" "-posterize 4 -quality 90" "$work/photo.jpg"
+  "vips maplut $work/photo.jpg $work/vips.jpg[Q=90] $work/lut4.png" "$work/lut4.png -interpolate Integer -clut -quality 90" "$work/photo.jpg"
 bench_case "TIFF -> TIFF, 4 levels" tif "--levels 4" \
-  "vips maplut $work/photo.tif $work/vips.tif $work/lut4.png" "-posterize 4" "$work/photo.tif"
+  "vips maplut $work/photo.tif $work/vips.tif $work/lut4.png" "$work/lut4.png -interpolate Integer -clut" "$work/photo.tif"
 
 echo
 echo "medians of $runs runs; fxhost's start-up alone peaks at $((base / 1024)) MB"

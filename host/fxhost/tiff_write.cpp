@@ -112,7 +112,9 @@ struct PageWriter {
          compression == COMPRESSION_DEFLATE) &&
         image.tiff.predictor == PREDICTOR_HORIZONTAL)
       TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    // Strips of about 256 KiB: few large writes, and small enough to read back in parts.
+    uint32_t rowsPerStrip = static_cast<uint32_t>((1u << 18) / (static_cast<size_t>(width) * samples));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : 1u);
     if (pages > 1) {
       TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
       TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
