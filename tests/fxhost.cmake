@@ -14,6 +14,11 @@ poster_test(fxhost_test fxhost_test.cpp fxhost_files.cpp fxhost_process.cpp
             LIBS codecs windowscodecs ole32 uuid)
 add_dependencies(fxhost_test fxhost fxhost_test_effect)
 
+# Files made through the codec libraries: pixel kinds, damage, pages, metadata, output.
+poster_test(fxhost_codecs_test fxhost_codecs_test.cpp codec_files.cpp fxhost_files.cpp
+            fxhost_process.cpp LIBS codecs windowscodecs ole32 uuid)
+add_dependencies(fxhost_codecs_test fxhost)
+
 # Ctrl+C as a signal, which only a shell can send to the wine process.
 add_test(NAME fxhost_ctrl_c COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run
          ${CMAKE_BINARY_DIR}/bin)

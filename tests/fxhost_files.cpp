@@ -23,6 +23,9 @@ ComPtr<IWICImagingFactory> Factory() {
 UINT BytesPerPixel(const GUID& format) {
   if (IsEqualGUID(format, GUID_WICPixelFormat8bppGray)) return 1;
   if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
+  if (IsEqualGUID(format, GUID_WICPixelFormat16bppBGR565) ||
+      IsEqualGUID(format, GUID_WICPixelFormat16bppBGR555))
+    return 2;
   return 4;
 }
 

@@ -443,7 +443,7 @@ Image PageReader::Read() {
     } else if (l.format != SAMPLEFORMAT_UINT && l.format != SAMPLEFORMAT_VOID) {
       Unsupported(L"sample format " + std::to_wstring(l.format));
     }
-    if (l.bits < 1 || l.bits > 32)
+    if (l.format != SAMPLEFORMAT_IEEEFP && (l.bits < 1 || l.bits > 32))
       Unsupported(std::to_wstring(l.bits) + L"-bit samples");
   }
 
