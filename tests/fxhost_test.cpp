@@ -346,6 +346,7 @@ TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
         "row 1 cyan, row 2 magenta, row 3 yellow, row 4 black", "alpha", "--parms",
         "--levels", "--grey", "--red", "--green", "--blue", "--cyan", "--magenta",
         "--yellow", "--black", "--unlock", "--effect", "--overwrite", "--stats", "--quiet",
+        "--quality", "--strip", "multi-page TIFF",
         "Ctrl+C"}) {
     SCOPED_TRACE(text);
     EXPECT_NE(run.out.find(text), std::string::npos);
