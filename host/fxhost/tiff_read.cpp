@@ -290,13 +290,15 @@ void PageReader::Direct(const Layout& l, Image* image) {
       }
     }
   }
-  for (uint32_t y = 0; y < l.height; ++y) {
+  const bool swap = image->kind == ImageKind::Rgb && !l.palette;
+  const bool unpremultiply = !image->alpha.empty() && l.associated;
+  for (uint32_t y = 0; (l.invert || swap || unpremultiply) && y < l.height; ++y) {
     uint8_t* colour = colourRow(y);
     uint8_t* alpha = alphaRow(y);
     if (l.invert)
       for (size_t i = 0; i < width * channels; ++i) colour[i] = static_cast<uint8_t>(255 - colour[i]);
-    if (image->kind == ImageKind::Rgb && !l.palette) SwapRedBlueRow(colour, width);
-    if (alpha && l.associated) UnpremultiplyRow(colour, alpha, channels, width);
+    if (swap) SwapRedBlueRow(colour, width);
+    if (unpremultiply) UnpremultiplyRow(colour, alpha, channels, width);
   }
 }
 
