@@ -22,7 +22,6 @@ bool ColourPalette::Add(uint32_t key) {
 bool ColourPalette::Build(const Image& image) {
   colours_.clear();
   std::fill(index_, index_ + kSlots, static_cast<int16_t>(-1));
-  haveLast_ = false;
   if (image.kind != ImageKind::Rgb) return false;
   size_t count = static_cast<size_t>(image.width) * image.height;
   const uint8_t* colour = image.colour.data();
@@ -48,18 +47,26 @@ bool ColourPalette::Build(const Image& image) {
   return true;
 }
 
-uint8_t ColourPalette::IndexOf(uint32_t key) {
-  if (haveLast_ && key == lastKey_) return lastIndex_;
+uint8_t ColourPalette::IndexOf(uint32_t key) const {
   size_t slot = Slot(key);
-  lastKey_ = key;
-  lastIndex_ = index_[slot] >= 0 ? static_cast<uint8_t>(index_[slot]) : 0;
-  haveLast_ = true;
-  return lastIndex_;
+  return index_[slot] >= 0 ? static_cast<uint8_t>(index_[slot]) : 0;
 }
 
-void ColourPalette::IndexRow(const Image& image, int y, uint8_t* indices) {
+void ColourPalette::IndexRow(const Image& image, int y, uint8_t* indices) const {
   size_t width = static_cast<size_t>(image.width);
   const uint8_t* colour = image.colour.data() + y * width * 3;
   const uint8_t* alpha = image.alpha.empty() ? nullptr : image.alpha.data() + y * width;
-  for (size_t x = 0; x < width; ++x) indices[x] = IndexOf(Key(colour + x * 3, alpha ? alpha[x] : 255));
+  // Runs of one colour are common in a posterized image: the last answer is kept.
+  uint32_t lastKey = 0;
+  uint8_t lastIndex = 0;
+  bool haveLast = false;
+  for (size_t x = 0; x < width; ++x) {
+    uint32_t key = Key(colour + x * 3, alpha ? alpha[x] : 255);
+    if (!haveLast || key != lastKey) {
+      lastKey = key;
+      lastIndex = IndexOf(key);
+      haveLast = true;
+    }
+    indices[x] = lastIndex;
+  }
 }

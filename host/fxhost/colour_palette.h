@@ -24,9 +24,9 @@ class ColourPalette {
   bool Build(const Image& image);
   const std::vector<uint32_t>& Colours() const { return colours_; }
   // The index of a colour of the image.
-  uint8_t IndexOf(uint32_t key);
-  // Indices of one row of the image.
-  void IndexRow(const Image& image, int y, uint8_t* indices);
+  uint8_t IndexOf(uint32_t key) const;
+  // Indices of one row of the image; several threads may ask at once.
+  void IndexRow(const Image& image, int y, uint8_t* indices) const;
 
  private:
   static const size_t kSlots = 1024;  // a power of two, four times the most colours
@@ -36,9 +36,6 @@ class ColourPalette {
   std::vector<uint32_t> colours_;
   uint32_t keys_[kSlots] = {};
   int16_t index_[kSlots] = {};  // -1: empty slot
-  uint32_t lastKey_ = 0;
-  uint8_t lastIndex_ = 0;
-  bool haveLast_ = false;
 };
 
 #endif

@@ -4,13 +4,16 @@
 // bit depth that holds it, with a transparency table when it has alpha; otherwise
 // truecolour. Grey stays grey, with alpha as grey+alpha.
 //
-// Compression, measured on a 24-megapixel photograph posterized to 4 levels (see the
-// README): palette indices compress best unfiltered; truecolour uses the sub filter
-// at a low zlib level, which costs little size on photographs and is several times
-// faster than the adaptive filters at the default level.
+// libpng writes the header and metadata chunks; the image data is deflated by several
+// threads at once (png_deflate) and written as IDAT chunks. Measured on a 24-megapixel
+// photograph posterized to 4 levels (see the README): palette indices compress best
+// unfiltered, at zlib level 7 (ImageMagick's default); grey and truecolour rows use the
+// sub filter, which costs little size on photographs and is several times faster than
+// the adaptive filters.
 //
 // libpng reports errors by longjmp: every libpng call runs inside WriteBody, whose
 // objects with destructors live in the caller.
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -24,12 +27,14 @@
 #include "host/fxhost/exif.h"
 #include "host/fxhost/image_write.h"
 #include "host/fxhost/pixel_rows.h"
+#include "host/fxhost/png_deflate.h"
 #include "host/fxhost/sink_writer.h"
 
 namespace {
 
-const int kPaletteLevel = 4;
-const int kTruecolourLevel = 2;
+const int kPaletteLevel = 7;
+const int kTruecolourLevel = 6;
+const size_t kIdatBytes = 1 << 20;
 
 struct PngWriter {
   explicit PngWriter(ByteSink& sink) : out(sink) {}
@@ -39,7 +44,7 @@ struct PngWriter {
   char message[256] = {};
   bool sinkFailed = false;
   ColourPalette palette;
-  std::vector<uint8_t> row;
+  std::vector<uint8_t> idat;
   std::vector<png_color> plte;
   std::vector<png_byte> trns;
   std::vector<uint8_t> exif;
@@ -137,34 +142,86 @@ bool WriteBody(PngWriter* w, const Image& image, const ImageMetadata* metadata) 
     png_set_PLTE(png, info, w->plte.data(), static_cast<int>(w->plte.size()));
     if (!w->trns.empty())
       png_set_tRNS(png, info, w->trns.data(), static_cast<int>(w->trns.size()), nullptr);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, kPaletteLevel);
-  } else {
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, kTruecolourLevel);
   }
   SetMetadata(w, image, *metadata);
   png_write_info(png, info);
-  if (indexed && depth < 8) png_set_packing(png);
-  if (image.kind == ImageKind::Rgb && !indexed) png_set_bgr(png);
 
+  // The rows as the file stores them: indices packed to the depth; grey or RGB in
+  // file order with alpha after the colour.
   const int channels = ChannelCount(image.kind);
   const size_t colourRow = static_cast<size_t>(width) * channels;
-  w->row.resize(static_cast<size_t>(width) * (channels + 1));
-  for (png_uint_32 y = 0; y < height; ++y) {
-    const uint8_t* colour = image.colour.data() + y * colourRow;
-    if (indexed) {
-      w->palette.IndexRow(image, static_cast<int>(y), w->row.data());
-      png_write_row(png, w->row.data());
-    } else if (alpha) {
-      JoinAlphaRow(colour, image.alpha.data() + static_cast<size_t>(y) * width, channels, width,
-                   w->row.data());
-      png_write_row(png, w->row.data());
-    } else {
-      png_write_row(png, const_cast<png_bytep>(colour));
-    }
+  const ColourPalette& palette = w->palette;
+  PngRows rows;
+  rows.height = static_cast<int>(height);
+  if (indexed) {
+    rows.rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
+    rows.filter = PngRowFilter::None;
+    rows.make = [&image, &palette, depth, width](int y, uint8_t* row) {
+      if (depth == 8) {
+        palette.IndexRow(image, y, row);
+        return;
+      }
+      std::vector<uint8_t> indices(width);
+      palette.IndexRow(image, y, indices.data());
+      const int perByte = 8 / depth;
+      for (size_t x = 0, b = 0; x < width; x += perByte, ++b) {
+        unsigned packed = 0;
+        for (int k = 0; k < perByte; ++k)
+          packed = packed << depth | (x + k < width ? indices[x + k] : 0u);
+        row[b] = static_cast<uint8_t>(packed);
+      }
+    };
+  } else {
+    const int samples = channels + (alpha ? 1 : 0);
+    rows.rowBytes = static_cast<size_t>(width) * samples;
+    rows.pixelBytes = samples;
+    rows.filter = PngRowFilter::Sub;
+    rows.make = [&image, alpha, channels, colourRow, width](int y, uint8_t* row) {
+      const uint8_t* colour = image.colour.data() + y * colourRow;
+      if (alpha)
+        JoinAlphaRow(colour, image.alpha.data() + static_cast<size_t>(y) * width, channels,
+                     width, row);
+      else
+        memcpy(row, colour, colourRow);
+      if (image.kind == ImageKind::Rgb) {
+        const int step = channels + (alpha ? 1 : 0);
+        for (size_t x = 0; x < width; ++x) std::swap(row[x * step], row[x * step + 2]);
+      }
+    };
   }
-  png_write_end(png, info);
+  // IDAT chunks of up to kIdatBytes, then the end chunk, written here: no libpng call
+  // (and so no longjmp) happens while the compressor's frames are on the stack.
+  auto chunk = [w](const char* name, const uint8_t* data, size_t size) {
+    uint8_t head[8] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                       static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+    memcpy(head + 4, name, 4);
+    uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                       static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+    bool ok = w->out.Write(head, 8) && (size == 0 || w->out.Write(data, size)) &&
+              w->out.Write(tail, 4);
+    if (!ok) w->sinkFailed = true;
+    return ok;
+  };
+  bool deflated = DeflatePngRows(rows, indexed ? kPaletteLevel : kTruecolourLevel,
+                                 [w, &chunk](const uint8_t* data, size_t size) {
+                                   while (size > 0) {
+                                     size_t take = std::min(size, kIdatBytes - w->idat.size());
+                                     w->idat.insert(w->idat.end(), data, data + take);
+                                     data += take;
+                                     size -= take;
+                                     if (w->idat.size() == kIdatBytes) {
+                                       if (!chunk("IDAT", w->idat.data(), w->idat.size())) return false;
+                                       w->idat.clear();
+                                     }
+                                   }
+                                   return true;
+                                 });
+  if (w->sinkFailed) return false;
+  if (!deflated) png_error(png, "compressing the pixels failed (out of memory)");
+  if (!w->idat.empty() && !chunk("IDAT", w->idat.data(), w->idat.size())) return false;
+  if (!chunk("IEND", nullptr, 0)) return false;
   if (!w->out.Flush()) {
     w->sinkFailed = true;
     return false;
