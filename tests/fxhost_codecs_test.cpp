@@ -931,6 +931,41 @@ TEST_P(PaletteOutput, RoundTripsEveryPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, PaletteOutput, ::testing::ValuesIn(kPalette), CaseName<PaletteCase>);
 
+// Images whose data is compressed in several bands at once: the joined stream must
+// decode (libpng checks its Adler-32 too) to every pixel.
+TEST_F(Codecs, LargePngDataSpansSeveralCompressedBands) {
+  struct Large {
+    const char* name;
+    int width, height, colours;  // colours 0: noise (truecolour)
+    int colourType;
+  };
+  for (const Large& c : {Large{"truecolour", 1400, 1000, 0, PNG_COLOR_TYPE_RGB},
+                         Large{"palette", 2300, 1000, 64, PNG_COLOR_TYPE_PALETTE}}) {
+    SCOPED_TRACE(c.name);
+    PngSpec in;
+    in.width = c.width;
+    in.height = c.height;
+    in.colourType = PNG_COLOR_TYPE_RGB;
+    std::string noise = Noise(c.width * c.height * 3, 11);
+    in.rows.assign(noise.begin(), noise.end());
+    if (c.colours)
+      for (uint8_t& v : in.rows) v = static_cast<uint8_t>((v & 3) * 85);
+    WritePngFile(Path(L"large.png"), in);
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessResult run = Posterize(L"large.png", L"out.png", {L"--overwrite", L"--levels", L"256"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    PngSpec out;
+    ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
+    EXPECT_EQ(out.colourType, c.colourType);
+    std::vector<uint8_t> pixels = out.rows;
+    if (out.colourType == PNG_COLOR_TYPE_PALETTE) {
+      pixels.clear();
+      for (uint8_t index : out.rows) pixels.insert(pixels.end(), &out.palette[index * 3], &out.palette[index * 3 + 3]);
+    }
+    EXPECT_TRUE(pixels == in.rows) << "the pixels differ";
+  }
+}
+
 TEST_F(Codecs, GreyWithAlphaStaysGreyAndTakesTheGreyOption) {
   PngSpec in;
   in.width = 4;
