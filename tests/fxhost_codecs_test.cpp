@@ -511,6 +511,29 @@ TEST_P(Damaged, FailsWithTheFileAndTheDamage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamage), CaseName<DamageCase>);
 
+// Files the system's component decodes: the reason in words, never a bare code.
+TEST_F(Codecs, DamagedSystemDecodedFilesAreReportedInWords) {
+  std::vector<uint8_t> pixels(48 * 48 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 13);
+  WriteWicFile(Path(L"whole.bmp"), GUID_ContainerFormatBmp, GUID_WICPixelFormat24bppBGR, 48, 48, pixels);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string bmp = ReadBytes(Path(L"whole.bmp"));
+  WriteBytes(Path(L"cut.bmp"), bmp.substr(0, bmp.size() * 6 / 10));
+  WriteBytes(Path(L"bad.gif"), std::string("GIF89a\x10\x00\x10\x00\x80\x00\x00junkjunk", 21));
+  ASSERT_FALSE(HasFatalFailure());
+  for (const wchar_t* input : {L"cut.bmp", L"bad.gif"}) {
+    std::string name(input, input + wcslen(input));
+    SCOPED_TRACE(name);
+    ProcessResult run = Posterize(input, L"out.tif");
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("0x"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Call failed"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Files(), (std::vector<std::wstring>{L"bad.gif", L"cut.bmp", L"whole.bmp"}));
+}
+
 // ---------------------------------------------------------------------------------
 // Multi-page TIFF: every page posterized and written as a page; a one-page type is
 // refused with a message.

@@ -35,8 +35,7 @@ struct Reader {
   }
 
   [[noreturn]] void Undecodable(HRESULT hr) const {
-    Unreadable(L"the system's decoder cannot decode its pixels (" + SystemMessage(hr) +
-               L"); the file may be damaged");
+    Unreadable(L"the system's decoder cannot decode its pixels: " + WicFailureText(hr));
   }
 
   // All pixels converted to format, packed at bytesPerPixel; the converter's error
@@ -55,8 +54,16 @@ struct Reader {
 
   [[noreturn]] void Unconvertible(const WICPixelFormatGUID& from, const GUID& to,
                                   HRESULT hr) const {
+    // Tell a failed decode from a failed conversion: the stored pixels on their own.
+    UINT bits = PixelFormatBits(factory, from);
+    if (bits > 0) {
+      UINT stride = (width * bits + 7) / 8;
+      std::vector<uint8_t> raw(static_cast<size_t>(stride) * height);
+      HRESULT decoded = frame->CopyPixels(nullptr, stride, static_cast<UINT>(raw.size()), raw.data());
+      if (FAILED(decoded)) Undecodable(decoded);
+    }
     Fail(L"unsupported image " + path + L": the system's decoder cannot turn its pixels (" +
-         PixelFormatName(from) + L") into " + PixelFormatName(to) + L" (" + SystemMessage(hr) +
+         PixelFormatName(from) + L") into " + PixelFormatName(to) + L" (" + WicFailureText(hr) +
          L")");
   }
 
@@ -217,21 +224,20 @@ Image ReadWithWic(const std::wstring& path) {
     Fail(L"cannot read " + path + L": not an image file of a known type "
          L"(PNG, JPEG, TIFF, BMP, GIF or ICO)");
   if (FAILED(hr))
-    Fail(L"cannot read " + path + L": the system's decoder refuses it (" + SystemMessage(hr) +
-         L"); the file may be damaged");
+    Fail(L"cannot read " + path + L": the system's decoder refuses it: " + WicFailureText(hr));
   ComPtr<IWICBitmapFrameDecode> frame;
   hr = decoder->GetFrame(0, frame.Out());
   if (FAILED(hr))
-    Fail(L"cannot read " + path + L": the system's decoder finds no image in it (" +
-         SystemMessage(hr) + L")");
+    Fail(L"cannot read " + path + L": the system's decoder finds no image in it: " +
+         WicFailureText(hr));
 
   Reader reader{path, factory.Get(), frame.Get(), 0, 0};
   hr = frame->GetSize(&reader.width, &reader.height);
-  if (FAILED(hr)) reader.Unreadable(SystemMessage(hr));
+  if (FAILED(hr)) reader.Unreadable(WicFailureText(hr));
   CheckImageSize(path, reader.width, reader.height, 4);
   WICPixelFormatGUID format;
   hr = frame->GetPixelFormat(&format);
-  if (FAILED(hr)) reader.Unreadable(SystemMessage(hr));
+  if (FAILED(hr)) reader.Unreadable(WicFailureText(hr));
 
   Image image;
   image.width = static_cast<int>(reader.width);
