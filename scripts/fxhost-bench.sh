@@ -102,7 +102,7 @@ bench_case() {
   report "$name" fxhost "$fs" "$fm" "$fz"
   report "" libvips "$vs" "$vm" "$vz"
   report "" ImageMagick "$is" "$im_" "$iz"
-  summary+=("$(printf '%s: time %.2f x libvips, %.2f x ImageMagick; size %.2f x libvips, %.2f x ImageMagick; fxhost peak %.2f x the pixel bytes' \
+  summary+=("$(printf '%s: time %.2f x libvips, %.2f x ImageMagick; size %.3f x libvips, %.3f x ImageMagick; fxhost peak %.3f x the pixel bytes' \
     "$name" "$(echo "$fs / $vs" | bc -l)" "$(echo "$fs / $is" | bc -l)" \
     "$(echo "$fz / $vz" | bc -l)" "$(echo "$fz / $iz" | bc -l)" \
     "$(echo "($fm - $base) * 1024 / $pixels" | bc -l)")")
