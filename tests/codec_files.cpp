@@ -325,6 +325,16 @@ void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages)
   bool ok = true;
   for (size_t p = 0; p < pages.size() && ok; ++p) {
     const TiffPage& page = pages[p];
+    // An Exif IFD first, through libtiff's custom directory, then a fresh directory
+    // for the image that points at it.
+    uint64_t exifOffset = 0;
+    if (!page.metadata.exifDate.empty()) {
+      ok = TIFFCreateEXIFDirectory(tiff) == 0 &&
+           TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, page.metadata.exifDate.c_str()) == 1 &&
+           TIFFWriteCustomDirectory(tiff, &exifOffset) == 1 && TIFFCreateDirectory(tiff) == 0;
+      if (!ok) break;
+    }
+    if (exifOffset) TIFFSetField(tiff, TIFFTAG_EXIFIFD, exifOffset);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(page.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, page.bits);
@@ -455,6 +465,14 @@ bool ReadTiffFile(const std::wstring& path, std::vector<TiffPage>* pages) {
     size_t rowBytes = static_cast<size_t>(TIFFScanlineSize(tiff));
     page.data.assign(rowBytes * h, 0);
     for (uint32_t r = 0; r < h && ok; ++r) ok = TIFFReadScanline(tiff, page.data.data() + r * rowBytes, r, 0) == 1;
+    toff_t exifOffset = 0;
+    if (ok && TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exifOffset) && exifOffset) {
+      tdir_t current = TIFFCurrentDirectory(tiff);
+      char* date = nullptr;
+      if (TIFFReadEXIFDirectory(tiff, exifOffset) && TIFFGetField(tiff, EXIFTAG_DATETIMEORIGINAL, &date) && date)
+        m.exifDate = date;
+      ok = TIFFSetDirectory(tiff, current) == 1;
+    }
     pages->push_back(page);
   } while (ok && TIFFReadDirectory(tiff));
   TIFFClose(tiff);
@@ -498,34 +516,74 @@ std::vector<uint8_t> IccProfile(const char* space, size_t size) {
   return icc;
 }
 
-std::vector<uint8_t> ExifBlock(int orientation, const std::string& software) {
+std::vector<uint8_t> ExifBlock(int orientation, const std::string& software, const std::string& date) {
+  // Header, IFD0 (3 entries) at 8, the software text, the Exif IFD (1 entry), the date.
+  const unsigned ifd0 = 8, softwareAt = ifd0 + 2 + 3 * 12 + 4;
+  const unsigned exifAt = softwareAt + static_cast<unsigned>(software.size() + 1 + (software.size() + 1) % 2);
+  const unsigned dateAt = exifAt + 2 + 12 + 4;
   std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-  Put16(&b, 2);
-  // Orientation: SHORT, one value.
-  Put16(&b, 0x0112);
+  Put16(&b, 3);
+  Put16(&b, 0x0112);  // orientation: SHORT, one value
   Put16(&b, 3);
   Put32(&b, 1);
   Put16(&b, static_cast<unsigned>(orientation));
   Put16(&b, 0);
-  // Software: ASCII, stored after the directory.
-  Put16(&b, 0x0131);
+  Put16(&b, 0x0131);  // software: ASCII
   Put16(&b, 2);
   Put32(&b, static_cast<unsigned>(software.size() + 1));
-  Put32(&b, 8 + 2 + 2 * 12 + 4);
+  Put32(&b, softwareAt);
+  Put16(&b, 0x8769);  // the Exif IFD
+  Put16(&b, 4);
+  Put32(&b, 1);
+  Put32(&b, exifAt);
   Put32(&b, 0);
   b.insert(b.end(), software.begin(), software.end());
+  b.push_back(0);
+  if (b.size() % 2) b.push_back(0);
+  Put16(&b, 1);
+  Put16(&b, 0x9003);  // DateTimeOriginal: ASCII, 20 bytes
+  Put16(&b, 2);
+  Put32(&b, static_cast<unsigned>(date.size() + 1));
+  Put32(&b, dateAt);
+  Put32(&b, 0);
+  b.insert(b.end(), date.begin(), date.end());
   b.push_back(0);
   return b;
 }
 
-int ExifOrientationOf(const std::vector<uint8_t>& exif) {
-  if (exif.size() < 10 || exif[0] != 'I') return 0;
-  size_t ifd = exif[4] | exif[5] << 8;
+namespace {
+
+// The entry of tag in the IFD at ifd of a little-endian block: its offset, or 0.
+size_t EntryOf(const std::vector<uint8_t>& exif, size_t ifd, unsigned tag) {
+  if (ifd + 2 > exif.size()) return 0;
   size_t count = exif[ifd] | exif[ifd + 1] << 8;
   for (size_t i = 0; i < count; ++i) {
     size_t e = ifd + 2 + i * 12;
     if (e + 12 > exif.size()) return 0;
-    if ((exif[e] | exif[e + 1] << 8) == 0x0112) return exif[e + 8] | exif[e + 9] << 8;
+    if (static_cast<unsigned>(exif[e] | exif[e + 1] << 8) == tag) return e;
   }
   return 0;
+}
+
+size_t U32At(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<size_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+int ExifOrientationOf(const std::vector<uint8_t>& exif) {
+  if (exif.size() < 10 || exif[0] != 'I') return 0;
+  size_t e = EntryOf(exif, U32At(exif, 4), 0x0112);
+  return e ? exif[e + 8] | exif[e + 9] << 8 : 0;
+}
+
+std::string ExifDateOf(const std::vector<uint8_t>& exif) {
+  if (exif.size() < 10 || exif[0] != 'I') return "";
+  size_t pointer = EntryOf(exif, U32At(exif, 4), 0x8769);
+  if (!pointer) return "";
+  size_t e = EntryOf(exif, U32At(exif, pointer + 8), 0x9003);
+  if (!e) return "";
+  size_t count = U32At(exif, e + 4), at = count <= 4 ? e + 8 : U32At(exif, e + 8);
+  if (at + count > exif.size() || count == 0) return "";
+  return std::string(exif.begin() + at, exif.begin() + at + count - 1);
 }

@@ -15,6 +15,7 @@
 struct FileMetadata {
   std::vector<uint8_t> icc;
   std::vector<uint8_t> exif;  // TIFF header and IFD0, as in a JPEG's APP1 after "Exif\0\0"
+  std::string exifDate;       // DateTimeOriginal of the Exif IFD (a TIFF's through libtiff)
   int orientation = 0;        // TIFF's tag (PNG and JPEG keep it in the Exif block)
   int resolutionUnit = 0;     // 0 none, 1 unknown/aspect, 2 inch, 3 centimetre
   double xResolution = 0, yResolution = 0;  // per unit
@@ -86,8 +87,10 @@ bool ReadTiffRgba(const std::wstring& path, std::vector<uint8_t>* rgba);
 // A minimal valid ICC profile header of a colour space ("RGB ", "GRAY", "CMYK") with
 // some tag bytes, size bytes in all.
 std::vector<uint8_t> IccProfile(const char* space, size_t size);
-// A little-endian Exif block whose IFD0 holds an orientation and a software text.
-std::vector<uint8_t> ExifBlock(int orientation, const std::string& software);
+// A little-endian Exif block whose IFD0 holds an orientation, a software text and the
+// pointer to an Exif IFD with a DateTimeOriginal (19 characters).
+std::vector<uint8_t> ExifBlock(int orientation, const std::string& software, const std::string& date);
 int ExifOrientationOf(const std::vector<uint8_t>& exif);
+std::string ExifDateOf(const std::vector<uint8_t>& exif);
 
 #endif

@@ -612,7 +612,8 @@ FileMetadata Make(const std::function<void(FileMetadata*)>& fill) {
   return m;
 }
 
-const std::vector<uint8_t> kExif = ExifBlock(6, "camera firmware 1.0");
+const char kDate[] = "2023:06:14 18:02:33";
+const std::vector<uint8_t> kExif = ExifBlock(6, "camera firmware 1.0", kDate);
 
 const MetadataCase kMetadata[] = {
     {"png_profile", L"in.png", L"out.png", Make([](FileMetadata* m) { m->icc = IccProfile("RGB ", 600); }),
@@ -692,6 +693,7 @@ const MetadataCase kMetadata[] = {
      Make([](FileMetadata* m) {
        m->icc = IccProfile("RGB ", 300);
        m->orientation = 6;
+       m->exifDate = kDate;  // the Exif IFD as the TIFF's own
        m->resolutionUnit = 2;
        m->xResolution = 240;
        m->yResolution = 240;
@@ -700,6 +702,7 @@ const MetadataCase kMetadata[] = {
      Make([](FileMetadata* m) {
        m->icc = IccProfile("RGB ", 500);
        m->orientation = 8;
+       m->exifDate = kDate;
        m->resolutionUnit = 3;
        m->xResolution = 118;
        m->yResolution = 59;
@@ -708,6 +711,7 @@ const MetadataCase kMetadata[] = {
      Make([](FileMetadata* m) {
        m->icc = IccProfile("RGB ", 500);
        m->orientation = 8;
+       m->exifDate = kDate;
        m->resolutionUnit = 3;
        m->xResolution = 118;
        m->yResolution = 59;
@@ -717,13 +721,15 @@ const MetadataCase kMetadata[] = {
      Make([](FileMetadata* m) {
        m->icc = IccProfile("RGB ", 500);
        m->orientation = 3;
+       m->exifDate = kDate;
        m->resolutionUnit = 2;
        m->xResolution = 72;
        m->yResolution = 72;
      }),
      Make([](FileMetadata* m) {
        m->icc = IccProfile("RGB ", 500);
-       m->orientation = 3;  // as an Exif block
+       m->orientation = 3;
+       m->exifDate = kDate;  // as an Exif block
        m->resolutionUnit = 2;
        m->xResolution = 72;
        m->yResolution = 72;
@@ -770,6 +776,7 @@ class Metadata : public Codecs, public ::testing::WithParamInterface<MetadataCas
     if (EndsWith(output, L".png")) {
       PngSpec spec;
       EXPECT_TRUE(ReadPngFile(Path(output), &spec));
+      spec.metadata.exifDate = ExifDateOf(spec.metadata.exif);
       return spec.metadata;
     }
     if (EndsWith(output, L".jpg")) {
@@ -777,6 +784,7 @@ class Metadata : public Codecs, public ::testing::WithParamInterface<MetadataCas
       EXPECT_TRUE(ReadJpegFile(Path(output), &spec));
       // The orientation of a JPEG is in its Exif block.
       spec.metadata.orientation = ExifOrientationOf(spec.metadata.exif);
+      spec.metadata.exifDate = ExifDateOf(spec.metadata.exif);
       return spec.metadata;
     }
     std::vector<TiffPage> pages;
@@ -791,6 +799,7 @@ void ExpectSame(const FileMetadata& got, const FileMetadata& want, bool jpegExif
     EXPECT_EQ(got.exif, want.exif) << "Exif";
   }
   EXPECT_EQ(got.orientation, want.orientation) << "orientation";
+  EXPECT_EQ(got.exifDate, want.exifDate) << "Exif IFD";
   EXPECT_EQ(got.resolutionUnit, want.resolutionUnit) << "resolution unit";
   EXPECT_NEAR(got.xResolution, want.xResolution, 0.01) << "x resolution";
   EXPECT_NEAR(got.yResolution, want.yResolution, 0.01) << "y resolution";
@@ -811,6 +820,7 @@ TEST_P(Metadata, IsCarriedOverAndStripDropsIt) {
   {
     SCOPED_TRACE("kept");
     FileMetadata want = c.carried;
+    if (want.exifDate.empty()) want.exifDate = ExifDateOf(want.exif);
     FileMetadata got = ReadOutput(c.output);
     ExpectSame(got, want, exifMadeHere);
   }

@@ -3,7 +3,7 @@
 // CMYK samples of 1 to 32 bits or floating point, in strips or tiles, chunky or
 // planar, any compression libtiff decodes (JPEG-compressed YCbCr comes out as RGB);
 // an alpha sample kept, associated alpha undone. YCbCr and CIE Lab data are converted
-// to RGB by libtiff's RGBA interface. The profile, resolution, orientation and
+// to RGB by libtiff's RGBA interface. The profile, resolution, orientation, Exif IFD and
 // description are kept. A decoding error is an error, never a blank strip.
 #include <cstring>
 #include <memory>
@@ -12,6 +12,8 @@
 
 #include "host/fxhost/codec_read.h"
 #include "host/fxhost/error.h"
+#include "host/fxhost/exif_ifd.h"
+#include "host/fxhost/input_file.h"
 #include "host/fxhost/pixel_rows.h"
 #include "host/fxhost/tiff_messages.h"
 
@@ -73,7 +75,22 @@ struct PageReader {
   void ThroughRgba(const Layout& layout, Image* image);
 };
 
-void KeepMetadata(TIFF* tiff, Image* image) {
+// The Exif IFD of the current directory as an Exif block (with the orientation), read
+// from the file's own bytes.
+std::vector<uint8_t> ExifOf(TIFF* tiff, const std::wstring& path, int orientation) {
+  toff_t offset = 0;
+  if (TIFFGetField(tiff, TIFFTAG_EXIFIFD, &offset) != 1 || offset == 0) return {};
+  InputFile file(path);
+  ReadAt read = [&file](uint64_t at, size_t size, uint8_t* out) {
+    return _fseeki64(file.Get(), static_cast<long long>(at), SEEK_SET) == 0 &&
+           fread(out, 1, size, file.Get()) == size;
+  };
+  std::vector<ExifEntry> entries = ReadIfdEntries(read, TIFFIsBigEndian(tiff) == 0, offset);
+  if (entries.empty()) return {};
+  return ExifBlockOf(entries, orientation);
+}
+
+void KeepMetadata(TIFF* tiff, const std::wstring& path, Image* image) {
   ImageMetadata& m = image->metadata;
   uint32_t iccLength = 0;
   void* icc = nullptr;
@@ -95,6 +112,7 @@ void KeepMetadata(TIFF* tiff, Image* image) {
   if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) == 1 && orientation >= 1 &&
       orientation <= 8)
     m.orientation = orientation;
+  m.exif = ExifOf(tiff, path, m.orientation);
   char* description = nullptr;
   if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) == 1 && description)
     m.texts.push_back({"Description", description});
@@ -456,7 +474,7 @@ Image PageReader::Read() {
   image.height = static_cast<int>(l.height);
   image.colour.resize(static_cast<size_t>(l.width) * l.height * channels);
   if (alpha) image.alpha.resize(static_cast<size_t>(l.width) * l.height);
-  KeepMetadata(tiff, &image);
+  KeepMetadata(tiff, path, &image);
   if (rgbaInterface)
     ThroughRgba(l, &image);
   else

@@ -2,12 +2,14 @@
 // TIFF through libtiff into the output's sink, one directory per page: 8-bit grey,
 // RGB or CMYK, alpha as an unassociated extra sample. A TIFF input's compression (and
 // predictor) is kept where libtiff can write it, otherwise the pixels are stored
-// uncompressed. Profile, resolution, orientation and description are tags.
+// uncompressed. Profile, resolution, orientation and description are tags; an Exif IFD
+// is written after libtiff has finished the file, and its directory entry pointed at it.
 #include <cstring>
 
 #include <tiffio.h>
 
 #include "host/fxhost/error.h"
+#include "host/fxhost/exif_ifd.h"
 #include "host/fxhost/image_write.h"
 #include "host/fxhost/pixel_rows.h"
 #include "host/fxhost/tiff_messages.h"
@@ -131,6 +133,7 @@ struct PageWriter {
                      : m.unit == ResolutionUnit::Centimetre ? RESUNIT_CENTIMETER : RESUNIT_NONE);
       }
       if (m.orientation >= 1 && m.orientation <= 8) TIFFSetField(t, TIFFTAG_ORIENTATION, m.orientation);
+      if (!ExifIfdOfBlock(m.exif).empty()) TIFFSetField(t, TIFFTAG_EXIFIFD, static_cast<uint64_t>(0));
       for (const ImageText& text : m.texts)
         if (text.keyword == "Description") {
           TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, text.text.c_str());
@@ -164,6 +167,46 @@ struct PageWriter {
   }
 };
 
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// Appends each page's Exif IFD and points the page's Exif entry at it; false when the
+// sink fails or the file is not as libtiff writes it (little-endian, classic).
+bool AppendExif(ByteSink& sink, const Image& image, bool strip) {
+  if (strip) return true;
+  std::vector<const Image*> pages = {&image};
+  for (const Image& page : image.pages) pages.push_back(&page);
+  uint8_t header[8];
+  if (!sink.Seek(0) || sink.Read(header, 8) != 8 || header[0] != 'I') return false;
+  uint32_t directory = Le32(header + 4);
+  for (const Image* page : pages) {
+    if (directory == 0) return false;
+    std::vector<ExifEntry> entries = ExifIfdOfBlock(page->metadata.exif);
+    uint8_t two[2];
+    if (!sink.Seek(directory) || sink.Read(two, 2) != 2) return false;
+    uint32_t count = two[0] | two[1] << 8;
+    std::vector<uint8_t> table(count * 12 + 4);
+    if (sink.Read(table.data(), table.size()) != table.size()) return false;
+    if (!entries.empty()) {
+      uint32_t entry = 0;
+      for (uint32_t i = 0; i < count && !entry; ++i)
+        if ((table[i * 12] | table[i * 12 + 1] << 8) == TIFFTAG_EXIFIFD) entry = directory + 2 + i * 12;
+      if (!entry) return false;
+      uint64_t end = sink.Size();
+      uint8_t pad = 0;
+      if (end % 2 && !(sink.Seek(end) && sink.Write(&pad, 1))) return false;
+      uint32_t at = static_cast<uint32_t>(end + end % 2);
+      std::vector<uint8_t> ifd = IfdBytes(entries, at);
+      uint8_t pointer[4] = {static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8),
+                            static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 24)};
+      if (!sink.Seek(at) || !sink.Write(ifd.data(), ifd.size()) || !sink.Seek(entry + 8) ||
+          !sink.Write(pointer, 4))
+        return false;
+    }
+    directory = Le32(&table[count * 12]);
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
@@ -179,5 +222,7 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
   for (size_t i = 0; i < image.pages.size(); ++i)
     writer.Write(image.pages[i], static_cast<int>(i + 1), pages, strip);
   if (!out.Close()) writer.Failed(L"finishing the file");
+  if (!AppendExif(sink, image, strip) && !sink.Failed())
+    Fail(L"cannot write " + path + L": the Exif data cannot be placed in the file");
   if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
 }
