@@ -42,7 +42,7 @@ win() { winepath -w "$1"; }
 # baseline; the 4-level table (made by fxhost itself from a ramp) through which libvips
 # and ImageMagick map the same pixels as the effect.
 echo "fxhost-bench: making the 24 MP inputs"
-$magick "$here/../samples/astronaut.png" -resize '6000x4000!' -attenuate 0.3 +noise Gaussian \
+$magick "$here/../samples/astronaut.png" -resize '6000x4000!' -seed 1 -attenuate 0.3 +noise Gaussian \
   -quality 90 "$work/photo.jpg"
 vips copy "$work/photo.jpg" "$work/photo.tif"
 $magick -size 8x8 xc:gray "$work/tiny.jpg"
@@ -83,7 +83,7 @@ read -r _ base _ < <(run_tool "$work/tiny.png" wine "$fxhost" --quiet --levels 4
 printf '\n%-22s %-12s %8s %9s %10s\n' case tool seconds "peak MB" "output MB"
 report() {
   local name=$1 tool=$2 s=$3 m=$4 size=$5
-  printf '%-22s %-12s %8.2f %9.1f %10.2f\n' "$name" "$tool" "$s" "$(echo "$m / 1024" | bc -l)" \
+  printf '%-22s %-12s %8.2f %9.1f %10.3f\n' "$name" "$tool" "$s" "$(echo "$m / 1024" | bc -l)" \
     "$(echo "$size / 1000000" | bc -l)"
 }
 summary=()
@@ -102,7 +102,7 @@ bench_case() {
   report "$name" fxhost "$fs" "$fm" "$fz"
   report "" libvips "$vs" "$vm" "$vz"
   report "" ImageMagick "$is" "$im_" "$iz"
-  summary+=("$(printf '%s: time %.2f x libvips, %.2f x ImageMagick; size %.3f x libvips, %.3f x ImageMagick; fxhost peak %.3f x the pixel bytes' \
+  summary+=("$(printf '%s: time %.2f x libvips, %.2f x ImageMagick; size %.4f x libvips, %.4f x ImageMagick; fxhost peak %.3f x the pixel bytes' \
     "$name" "$(echo "$fs / $vs" | bc -l)" "$(echo "$fs / $is" | bc -l)" \
     "$(echo "$fz / $vz" | bc -l)" "$(echo "$fz / $iz" | bc -l)" \
     "$(echo "($fm - $base) * 1024 / $pixels" | bc -l)")")
