@@ -78,7 +78,7 @@ run_tool() {
   echo "$(median <"$work/t") $(median <"$work/m") $(stat -c %s "$out")"
 }
 
-read -r _ base _ < <(run_tool "$work/tiny.png" wine "$fxhost" --quiet --levels 4 "$(win "$work/tiny.jpg")" "$(win "$work/tiny.png")")
+read -r base_s base _ < <(run_tool "$work/tiny.png" wine "$fxhost" --quiet --levels 4 "$(win "$work/tiny.jpg")" "$(win "$work/tiny.png")")
 
 printf '\n%-22s %-12s %8s %9s %10s\n' case tool seconds "peak MB" "output MB"
 report() {
@@ -116,5 +116,5 @@ bench_case "TIFF -> TIFF, 4 levels" tif "--levels 4" \
   "vips maplut $work/photo.tif $work/vips.tif $work/lut4.png" "$work/lut4.png -interpolate Integer -clut" "$work/photo.tif"
 
 echo
-echo "medians of $runs runs; fxhost's start-up alone peaks at $((base / 1024)) MB"
+echo "medians of $runs runs; fxhost on an 8 x 8 JPEG (its start-up under wine) takes $base_s s and peaks at $((base / 1024)) MB"
 printf '%s\n' "${summary[@]}"
