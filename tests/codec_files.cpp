@@ -349,6 +349,8 @@ void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages)
       TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
       TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
     }
+    if (page.photometric == PHOTOMETRIC_YCBCR && !page.jpegRgb)
+      TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);  // plain chunky samples
     if (page.extra >= 0) {
       uint16_t extra = static_cast<uint16_t>(page.extra);
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);

@@ -249,6 +249,7 @@ const TiffKind kTiffKinds[] = {
     {"cmyk_alpha", PHOTOMETRIC_SEPARATED, 8, 5, SAMPLEFORMAT_UINT, 1, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW, 1, 0, 0, 0, Oracle::Samples},
     {"rgb_jpeg_compressed", PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_JPEG, 1, 0, 0, 0, Oracle::LibtiffRgba},
     {"lab_8bit", PHOTOMETRIC_CIELAB, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::LibtiffRgba},
+    {"ycbcr_8bit", PHOTOMETRIC_YCBCR, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::LibtiffRgba},
 };
 
 // The value a float case stores for pixel i, channel c: beyond both ends of the
@@ -285,7 +286,10 @@ TEST_P(TiffKinds, DecodeAsLibtiffDoes) {
       for (int i = 0; i < (1 << k.bits); ++i) page.colormap.push_back(static_cast<uint16_t>((i * 4111 + c * 997) % 65536));
   const double low = k.sMax > k.sMin ? k.sMin : 0, high = k.sMax > k.sMin ? k.sMax : 1;
   const int colours = k.photometric == PHOTOMETRIC_SEPARATED ? 4
-                      : k.photometric == PHOTOMETRIC_RGB || k.photometric == PHOTOMETRIC_CIELAB ? 3 : 1;
+                      : k.photometric == PHOTOMETRIC_RGB || k.photometric == PHOTOMETRIC_CIELAB ||
+                              k.photometric == PHOTOMETRIC_YCBCR
+                          ? 3
+                          : 1;
   const bool alpha = k.extra == EXTRASAMPLE_UNASSALPHA || k.extra == EXTRASAMPLE_ASSOCALPHA;
   const size_t rowBytes = (static_cast<size_t>(page.width) * k.samples * k.bits + 7) / 8;
   page.data.assign(rowBytes * page.height, 0);
