@@ -71,7 +71,6 @@ fi
 need=()
 command -v nasm >/dev/null 2>&1 || need+=(nasm)
 command -v dpkg-source >/dev/null 2>&1 || need+=(dpkg-dev)
-command -v flock >/dev/null 2>&1 || need+=(util-linux)
 if [ ${#need[@]} -gt 0 ]; then
   apt_wait env DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
