@@ -320,7 +320,7 @@ std::vector<unsigned> LumaTableFor(int quality) {
 // TIFF
 
 void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages) {
-  TIFF* tiff = TIFFOpenW(path.c_str(), "w");
+  TIFF* tiff = TIFFOpenW(path.c_str(), !pages.empty() && pages[0].bigEndian ? "wb" : "wl");
   ASSERT_TRUE(tiff);
   bool ok = true;
   for (size_t p = 0; p < pages.size() && ok; ++p) {

@@ -72,6 +72,7 @@ struct TiffPage {
   int tile = 0;         // tile width and length, 0: strips
   int rowsPerStrip = 0; // 0: libtiff's default
   bool jpegRgb = false; // JPEG compression of RGB as YCbCr
+  bool bigEndian = false;  // of the whole file: taken from the first page
   double sMin = 0, sMax = 0;  // float range, when sMax > sMin
   std::vector<uint16_t> colormap;  // palette: 3 x 2^bits, red then green then blue
   // Samples interleaved in native byte order (chunky), rows packed to whole bytes.

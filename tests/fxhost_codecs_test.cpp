@@ -608,6 +608,7 @@ struct MetadataCase {
   const wchar_t* output;
   FileMetadata given;    // written into the input
   FileMetadata carried;  // what the output must hold (without --strip)
+  bool bigEndianTiff = false;
 };
 
 FileMetadata Make(const std::function<void(FileMetadata*)>& fill) {
@@ -738,6 +739,22 @@ const MetadataCase kMetadata[] = {
        m->xResolution = 72;
        m->yResolution = 72;
      })},
+    {"big_endian_tiff_to_jpeg", L"in.tif", L"out.jpg",
+     Make([](FileMetadata* m) {
+       m->orientation = 5;
+       m->exifDate = kDate;
+       m->resolutionUnit = 3;
+       m->xResolution = 40;
+       m->yResolution = 40;
+     }),
+     Make([](FileMetadata* m) {
+       m->orientation = 5;
+       m->exifDate = kDate;
+       m->resolutionUnit = 3;
+       m->xResolution = 40;
+       m->yResolution = 40;
+     }),
+     true},
 };
 
 bool EndsWith(const std::wstring& s, const wchar_t* end) {
@@ -772,6 +789,7 @@ class Metadata : public Codecs, public ::testing::WithParamInterface<MetadataCas
       page.photometric = PHOTOMETRIC_RGB;
       for (int i = 0; i < w * h * 3; ++i) page.data.push_back(static_cast<uint8_t>(i * 11));
       page.metadata = c.given;
+      page.bigEndian = c.bigEndianTiff;
       WriteTiffFile(Path(c.input), {page});
     }
   }
