@@ -69,7 +69,7 @@ void OnWrite(png_structp png, png_bytep data, png_size_t size) {
 
 void OnFlush(png_structp) {}
 
-void SetMetadata(PngWriter* w, const Image& image, const ImageMetadata& m) {
+void SetMetadata(PngWriter* w, const ImageMetadata& m) {
   png_structp png = w->png;
   png_infop info = w->info;
   if (!m.icc.empty()) {
@@ -105,7 +105,6 @@ void SetMetadata(PngWriter* w, const Image& image, const ImageMetadata& m) {
     w->texts.push_back(text);
   }
   if (!w->texts.empty()) png_set_text(png, info, w->texts.data(), static_cast<int>(w->texts.size()));
-  (void)image;
 }
 
 // False after a libpng error or a failed write (w->message, w->sinkFailed).
@@ -143,7 +142,7 @@ bool WriteBody(PngWriter* w, const Image& image, const ImageMetadata* metadata) 
     if (!w->trns.empty())
       png_set_tRNS(png, info, w->trns.data(), static_cast<int>(w->trns.size()), nullptr);
   }
-  SetMetadata(w, image, *metadata);
+  SetMetadata(w, *metadata);
   png_write_info(png, info);
 
   // The rows as the file stores them: indices packed to the depth; grey or RGB in
