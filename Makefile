@@ -2,9 +2,11 @@
 # Both install what is missing (scripts/setup.sh) and build first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release
+CODECS ?= $(shell bash scripts/codecs.sh --prefix)
+CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DPOSTER_CODECS=$(CODECS)
 
-.PHONY: all setup configure build test demo bench screenshot dist clean
+.PHONY: all setup configure build test demo bench bench-fxhost screenshot dist clean
 
 all: build
 
@@ -25,6 +27,10 @@ demo: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# fxhost against libvips and ImageMagick on 24-megapixel files (installs them if missing).
+bench-fxhost: build
+	@bash scripts/fxhost-bench.sh $(BUILD)
 
 screenshot: build
 	@bash scripts/screenshot.sh $(BUILD)

@@ -41,4 +41,7 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   fi
   $SUDO locale-gen >/dev/null
 fi
+
+# fxhost's image codec libraries, built once per machine from Debian's sources.
+bash "$(dirname "$0")/codecs.sh"
 exit 0

@@ -35,6 +35,11 @@ add_dependencies(fxhost_test fxhost fxhost_test_effect fxhost_needs_absent_dll
 # The temporary output's name, on its own.
 poster_test(fxhost_names_test fxhost_names_test.cpp LIBS fxhost_lib)
 
+# Files made through the codec libraries: pixel kinds, damage, pages, metadata, output.
+poster_test(fxhost_codecs_test fxhost_codecs_test.cpp codec_files.cpp fxhost_files.cpp
+            fxhost_process.cpp LIBS codecs windowscodecs ole32 uuid)
+add_dependencies(fxhost_codecs_test fxhost)
+
 # Ctrl+C as a signal, which only a shell can send to the wine process.
 poster_script_test(fxhost_ctrl_c TIMEOUT 120
                    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_ctrl_c.sh run

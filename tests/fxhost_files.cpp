@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
+#include <tiffio.h>
+
 #include "host/fxhost/com.h"
-#include "host/fxhost/error.h"
-#include "host/fxhost/file_sink.h"
-#include "host/fxhost/image_write.h"
 
 namespace {
 
@@ -24,6 +23,9 @@ ComPtr<IWICImagingFactory> Factory() {
 UINT BytesPerPixel(const GUID& format) {
   if (IsEqualGUID(format, GUID_WICPixelFormat8bppGray)) return 1;
   if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) return 3;
+  if (IsEqualGUID(format, GUID_WICPixelFormat16bppBGR565) ||
+      IsEqualGUID(format, GUID_WICPixelFormat16bppBGR555))
+    return 2;
   return 4;
 }
 
@@ -58,24 +60,32 @@ void WriteWicFile(const std::wstring& path, const GUID& container, const GUID& f
 
 void WriteCmykTiffFile(const std::wstring& path, int width, int height,
                        const std::vector<uint8_t>& cmyk, const std::vector<uint8_t>& alpha) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.kind = ImageKind::Cmyk;
-  image.colour = cmyk;
-  image.alpha = alpha;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot create the CMYK fixture";
-  bool written = true;
-  try {
-    FileSink sink(file);
-    WriteCmykTiff(sink, path, image);
-  } catch (const HostError&) {
-    written = false;
+  ASSERT_EQ(cmyk.size(), static_cast<size_t>(width) * height * 4);
+  TIFF* tiff = TIFFOpenW(path.c_str(), "w");
+  ASSERT_TRUE(tiff);
+  int samples = alpha.empty() ? 4 : 5;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  if (!alpha.empty()) {
+    uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
-  CloseHandle(file);
-  ASSERT_TRUE(written) << "writing the CMYK fixture failed";
+  std::vector<uint8_t> row(static_cast<size_t>(width) * samples);
+  bool ok = true;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      size_t i = static_cast<size_t>(y) * width + x;
+      for (int c = 0; c < 4; ++c) row[x * samples + c] = cmyk[i * 4 + c];
+      if (!alpha.empty()) row[x * samples + 4] = alpha[i];
+    }
+    ok = ok && TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+  }
+  TIFFClose(tiff);
+  ASSERT_TRUE(ok) << "writing the CMYK fixture failed";
 }
 
 bool ReadWicFile(const std::wstring& path, const GUID& wanted, int bytesPerPixel,
@@ -94,19 +104,32 @@ bool ReadWicFile(const std::wstring& path, const GUID& wanted, int bytesPerPixel
     return false;
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
-  IWICBitmapSource* source = frame.Get();
-  ComPtr<IWICFormatConverter> converter;
-  if (!IsEqualGUID(out->format, wanted)) {
-    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-        FAILED(converter->Initialize(frame.Get(), wanted, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
-      return false;
-    source = converter.Get();
-  }
-  UINT stride = width * bytesPerPixel;
-  out->bytes.assign(static_cast<size_t>(stride) * height, 0);
-  return SUCCEEDED(source->CopyPixels(nullptr, stride, static_cast<UINT>(out->bytes.size()),
-                                      out->bytes.data()));
+  // All pixels as format at bytesPerPixel, converted when the file holds another.
+  auto copyAs = [&](const GUID& format, UINT step, std::vector<uint8_t>* bytes) {
+    IWICBitmapSource* source = frame.Get();
+    ComPtr<IWICFormatConverter> converter;
+    if (!IsEqualGUID(out->format, format)) {
+      if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+          FAILED(converter->Initialize(frame.Get(), format, WICBitmapDitherTypeNone, nullptr,
+                                       0.0, WICBitmapPaletteTypeCustom)))
+        return false;
+      source = converter.Get();
+    }
+    UINT stride = width * step;
+    bytes->assign(static_cast<size_t>(stride) * height, 0);
+    return SUCCEEDED(source->CopyPixels(nullptr, stride, static_cast<UINT>(bytes->size()),
+                                        bytes->data()));
+  };
+  if (copyAs(wanted, bytesPerPixel, &out->bytes)) return true;
+  // The system converts palettes only to 32-bit BGRA; BGR is taken from there.
+  std::vector<uint8_t> bgra;
+  if (!IsEqualGUID(wanted, GUID_WICPixelFormat24bppBGR) ||
+      !copyAs(GUID_WICPixelFormat32bppBGRA, 4, &bgra))
+    return false;
+  out->bytes.clear();
+  for (size_t i = 0; i < bgra.size(); i += 4)
+    out->bytes.insert(out->bytes.end(), bgra.begin() + i, bgra.begin() + i + 3);
+  return true;
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {

@@ -1,6 +1,6 @@
 // tests/fxhost_files.h
 // Image files for the fxhost tests, written and read back through the system's codecs
-// (and CMYK TIFF through the tool's own writer, since the system cannot encode it).
+// (and CMYK TIFF through libtiff, since the system cannot encode it).
 #ifndef POSTER_TESTS_FXHOST_FILES_H
 #define POSTER_TESTS_FXHOST_FILES_H
 

@@ -12,48 +12,11 @@
 #include <map>
 
 #include "tests/fxhost_files.h"
+#include "tests/fxhost_folder.h"
 #include "tests/fxhost_process.h"
 #include "tests/support/case_name.h"
 
 namespace {
-
-// A folder of its own per test, removed with everything in it afterwards.
-class FxhostFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    static int serial = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      dir_ = std::wstring(temp) + L"fxhost_test_" + std::to_wstring(GetCurrentProcessId()) +
-             L"_" + std::to_wstring(++serial) + L"\\";
-      if (CreateDirectoryW(dir_.c_str(), nullptr)) return;
-    }
-    FAIL() << "cannot make a test folder";
-  }
-  void TearDown() override {
-    for (const std::wstring& name : Files()) DeleteFileW(Path(name).c_str());
-    RemoveDirectoryW(dir_.c_str());
-    CoUninitialize();
-  }
-
-  std::wstring Path(const std::wstring& name) const { return dir_ + name; }
-
-  std::vector<std::wstring> Files() const { return FilesIn(dir_); }
-
-  // Runs fxhost in the folder; "{bin}" at the start of an argument is the folder of
-  // the built programs.
-  ProcessResult Run(std::vector<std::wstring> args) const {
-    for (std::wstring& arg : args)
-      if (arg.compare(0, 5, L"{bin}") == 0) arg = BinFolder() + arg.substr(5);
-    ProcessResult result = RunFxhost(args, dir_);
-    EXPECT_TRUE(result.finished) << "fxhost did not finish";
-    return result;
-  }
-
-  std::wstring dir_;
-};
 
 // ---------------------------------------------------------------------------------
 // Round trips: known posterized values per image kind, input type and output type.
@@ -73,6 +36,13 @@ LayoutInfo InfoOf(Layout layout) {
     case Layout::Cmyk: return {GUID_WICPixelFormat32bppCMYK, 4};
   }
   return {GUID_NULL, 0};
+}
+
+bool IsIndexed(const GUID& format) {
+  return IsEqualGUID(format, GUID_WICPixelFormat1bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat2bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat4bppIndexed) ||
+         IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed);
 }
 
 const GUID& ContainerOf(const std::wstring& name) {
@@ -115,7 +85,7 @@ const RoundTripCase kRoundTrips[] = {
      L"out.png", GUID_WICPixelFormat8bppGray, {128, 128}},
     {"rgb_png", Layout::Bgr, L"in.png", 2, 2,
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {L"--levels", L"8"}, L"out.png",
-     GUID_WICPixelFormat24bppBGR, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
+     GUID_WICPixelFormat8bppIndexed, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
     {"rgb_bmp_to_tiff", Layout::Bgr, L"in.bmp", 2, 2,
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {L"--parms", L"1 8 8 8 8"},
      L"out.tif", GUID_WICPixelFormat24bppBGR,
@@ -124,10 +94,10 @@ const RoundTripCase kRoundTrips[] = {
      {30, 200, 100, 0, 255, 128, 31, 32, 64, 255, 254, 1}, {}, L"out.bmp",
      GUID_WICPixelFormat24bppBGR, {0, 219, 110, 0, 255, 146, 0, 37, 73, 255, 255, 0}},
     {"rgb_levels_256_unchanged", Layout::Bgr, L"in.png", 2, 1, {30, 200, 100, 1, 2, 3},
-     {L"--levels", L"256"}, L"out.png", GUID_WICPixelFormat24bppBGR, {30, 200, 100, 1, 2, 3}},
+     {L"--levels", L"256"}, L"out.png", GUID_WICPixelFormat8bppIndexed, {30, 200, 100, 1, 2, 3}},
     {"rgba_png_alpha_kept", Layout::Bgra, L"in.png", 2, 2,
      {30, 200, 100, 0, 0, 255, 128, 77, 31, 32, 64, 200, 255, 254, 1, 255},
-     {L"--levels", L"8"}, L"out.png", GUID_WICPixelFormat32bppBGRA,
+     {L"--levels", L"8"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {0, 219, 110, 0, 0, 255, 146, 77, 0, 37, 73, 200, 255, 255, 0, 255}},
     {"rgba_png_to_tiff_alpha_kept", Layout::Bgra, L"in.png", 2, 1,
      {30, 200, 100, 1, 127, 128, 129, 254}, {L"--levels", L"8"}, L"out.tif",
@@ -139,23 +109,23 @@ const RoundTripCase kRoundTrips[] = {
     // Panel order of the parameter text, "lock row1 row2 row3 row4": a row at 2
     // levels splits 127 | 128 in exactly one channel.
     {"rgb_parms_row1_is_red", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"1 2 256 256 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"1 2 256 256 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 127, 0, 128, 128, 255}},
     {"rgb_parms_row2_is_green", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"1 256 2 256 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"1 256 2 256 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 0, 127, 128, 255, 128}},
     {"rgb_parms_row3_is_blue", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--parms", L"0 256 256 2 256"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--parms", L"0 256 256 2 256"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {0, 127, 127, 255, 128, 128}},
     {"rgb_named_red", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--levels", L"256", L"--red", L"2"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--levels", L"256", L"--red", L"2"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 127, 0, 128, 128, 255}},
     {"rgb_named_green", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
-     {L"--green=2", L"--levels=256", L"--unlock"}, L"out.png", GUID_WICPixelFormat24bppBGR,
+     {L"--green=2", L"--levels=256", L"--unlock"}, L"out.png", GUID_WICPixelFormat8bppIndexed,
      {127, 0, 127, 128, 255, 128}},
     {"rgb_named_blue", Layout::Bgr, L"in.png", 2, 1, {127, 127, 127, 128, 128, 128},
      {L"--blue", L"2", L"--red", L"256", L"--green", L"256"}, L"out.png",
-     GUID_WICPixelFormat24bppBGR, {0, 127, 127, 255, 128, 128}},
+     GUID_WICPixelFormat8bppIndexed, {0, 127, 127, 255, 128, 128}},
     {"cmyk_named_black", Layout::Cmyk, L"in.tif", 2, 1,
      {127, 127, 127, 127, 128, 128, 128, 128}, {L"--levels", L"256", L"--black", L"2"},
      L"out.tif", GUID_WICPixelFormat32bppCMYK, {127, 127, 127, 0, 128, 128, 128, 255}},
@@ -188,7 +158,8 @@ TEST_P(FxhostRoundTrip, WritesThePosterizedImageInItsOwnFormat) {
   ASSERT_EQ(run.exitCode, 0u) << run.err;
 
   // A palette file is read as its colours: each grey as three equal bytes, opaque.
-  bool palette = IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
+  bool palette = c.layout == Layout::Grey &&
+                 IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
   LayoutInfo readAs = palette ? InfoOf(Layout::Bgra) : info;
   std::vector<uint8_t> expected = c.expected;
   if (palette) {
@@ -198,7 +169,10 @@ TEST_P(FxhostRoundTrip, WritesThePosterizedImageInItsOwnFormat) {
 
   PixelFile out;
   ASSERT_TRUE(ReadWicFile(Path(c.outputName), readAs.format, readAs.bytesPerPixel, &out));
-  EXPECT_TRUE(IsEqualGUID(out.format, c.outputFormat)) << "the file holds another format";
+  // Palette files of any depth count as indexed (the bit depth is checked through libpng).
+  bool indexed = IsEqualGUID(c.outputFormat, GUID_WICPixelFormat8bppIndexed);
+  EXPECT_TRUE(indexed ? IsIndexed(out.format) : IsEqualGUID(out.format, c.outputFormat))
+      << "the file holds another format";
   EXPECT_EQ(out.width, c.width);
   EXPECT_EQ(out.height, c.height);
   EXPECT_EQ(out.bytes, expected);
@@ -658,7 +632,8 @@ TEST_F(FxhostFolder, HelpExplainsTheParameterTextAndEveryOption) {
         "row 1 cyan, row 2 magenta, row 3 yellow, row 4 black", "alpha", "--parms",
         "--levels", "--grey", "--red", "--green", "--blue", "--cyan", "--magenta",
         "--yellow", "--black", "--unlock", "--effect", "--overwrite", "--stats", "--quiet",
-        "--out-dir", "--type", "--jobs", "Ctrl+C"}) {
+        "--out-dir", "--type", "--jobs", "--quality", "--strip", "multi-page TIFF",
+        "Ctrl+C"}) {
     SCOPED_TRACE(text);
     EXPECT_NE(run.out.find(text), std::string::npos);
   }

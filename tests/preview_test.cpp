@@ -311,7 +311,7 @@ TEST_F(Preview, SliderLockHelpBoxScreenshotAndApply) {
   EXPECT_NE(process_->Err().find("wrote"), std::string::npos) << process_->Err();
   PixelFile written;
   ASSERT_TRUE(ReadWicFile(dir_ + L"out.png", kRgb.format, 3, &written));
-  EXPECT_TRUE(IsEqualGUID(written.format, kRgb.format));
+  EXPECT_TRUE(IsEqualGUID(written.format, expected.format));
   EXPECT_EQ(written.bytes, expected.bytes);
   EXPECT_EQ(Files(), (std::vector<std::wstring>{L"in.png", L"out.png"}));
 }

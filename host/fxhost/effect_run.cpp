@@ -2,6 +2,7 @@
 #include "host/fxhost/effect_run.h"
 
 #include <cstring>
+#include <memory>
 
 #include "host/fxclient/effect_record.h"
 #include "host/fxhost/crash_guard.h"
@@ -148,11 +149,29 @@ EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& p
   if (CFrame::BytesPerPixel(dataType) != ChannelCount(image->kind))
     Fail(L"the frame library's pixel size for data type " + std::to_wstring(dataType) +
          L" does not match the image");
-  HostFrame src(image->width, image->height, dataType);
-  HostFrame dst(image->width, image->height, dataType);
-  CopyIntoFrame(*image, src.Get());
-  CopyIntoFrame(*image, dst.Get());
-  EffectResult result = RunEffect(effect, parms, src.Get(), dst.Get(), progress);
-  if (result.outcome == EffectOutcome::Done) CopyFromFrame(dst.Get(), image);
+  // At most two copies of the pixels at any time: the image's own buffer is given up
+  // while the two frames hold them, and made again from the frame that is kept.
+  std::unique_ptr<HostFrame> src(new HostFrame(image->width, image->height, dataType));
+  CopyIntoFrame(*image, src->Get());
+  std::vector<uint8_t>().swap(image->colour);
+  size_t rows = static_cast<size_t>(image->height);
+  std::unique_ptr<HostFrame> made;
+  try {
+    made.reset(new HostFrame(image->width, image->height, dataType));
+  } catch (...) {
+    image->colour.resize(rows * image->width * ChannelCount(image->kind));
+    CopyFromFrame(src->Get(), image);
+    throw;
+  }
+  HostFrame& dst = *made;
+  memcpy(dst.Get()->Pixels(), src->Get()->Pixels(), src->Get()->Stride() * rows);
+  EffectResult result = RunEffect(effect, parms, src->Get(), dst.Get(), progress);
+  CFrame* kept = dst.Get();
+  if (result.outcome == EffectOutcome::Done)
+    src.reset();
+  else
+    kept = src->Get();
+  image->colour.resize(rows * image->width * ChannelCount(image->kind));
+  CopyFromFrame(kept, image);
   return result;
 }

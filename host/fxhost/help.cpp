@@ -12,12 +12,20 @@ Usage: fxhost [options] INPUT OUTPUT
 INPUT is read and never changed; OUTPUT is written under a temporary name beside it
 and renamed when complete, so a failed or stopped run leaves no output file.
 
-Images: PNG, BMP, JPEG and TIFF. Grey images go to the effect as grey (data type 0),
-colour images as RGB (data type 3), CMYK TIFF and CMYK JPEG as CMYK (data type 4).
-Alpha is kept: the effect sees only the colour channels and the output carries the
-input's alpha untouched. The output type follows OUTPUT's extension (.png, .bmp,
-.jpg/.jpeg, .tif/.tiff) and keeps the input's kind; a type that cannot hold it is
-refused: CMYK only as .tif, alpha only as .png or .tif. JPEG output is lossy.
+Images: PNG, JPEG and TIFF (through libpng, libjpeg-turbo and libtiff), BMP, GIF and
+ICO. Grey images (grey+alpha too) go to the effect as grey (data type 0), colour
+images as RGB (data type 3), CMYK TIFF and CMYK JPEG as CMYK (data type 4). 16-bit
+and other deep samples are rounded to 8 bits. Alpha is kept: the effect sees only the
+colour channels and the output carries the input's alpha untouched. Every page of a
+multi-page TIFF is posterized and written. The output type follows OUTPUT's extension
+(.png, .bmp, .jpg/.jpeg, .tif/.tiff) and keeps the input's kind; a type that cannot
+hold it is refused: CMYK only as .tif, alpha only as .png or .tif, several pages only
+as .tif. JPEG output is lossy. A PNG result of at most 256 colours is written as a
+palette image. Damaged input is an error, never a partly blank image.
+
+The input's ICC profile, resolution, orientation tag, Exif block, PNG colour chunks
+(gAMA, cHRM, sRGB) and texts, JPEG comments and TIFF description go to the output
+where its type can hold them; the pixels stay in stored order.
 
 Parameter text (the effect's settings): "lock row1 row2 row3 row4"
   lock     1: the effect's panel moves all sliders together; 0: each on its own.
@@ -41,6 +49,9 @@ Options:
                      a colour the input does not have is an error)
   --unlock           lock flag 0 in the parameter text
   --effect PATH      the effect module to load (default: POSTER.dfx beside fxhost.exe)
+  --quality N        JPEG output quality 1..100 (default: the input's when it is a
+                     JPEG, else 90); a JPEG input's chroma sampling is kept
+  --strip            leave all metadata out of OUTPUT
   --overwrite        replace OUTPUT if it exists (never allowed when it is INPUT)
   --stats            after the run, print how many distinct levels each colour
                      channel of the result holds
@@ -63,8 +74,8 @@ next step (a batch after the current files); a second Ctrl+C ends it at once. An
 output appears complete or not at all: a full disk, a stop, a crash of the effect or a
 killed process leave no partial file and the old output untouched.
 
-Exit status: 0 done; 1 failed (missing or unreadable input, unsupported image,
-bad effect, effect failure, output problem); 2 wrong command line; 3 preview
+Exit status: 0 done; 1 failed (missing, unreadable or damaged input, unsupported
+image, bad effect, effect failure, output problem); 2 wrong command line; 3 preview
 cancelled; 130 stopped by Ctrl+C. A crash of the effect is a failure (1); with
 --out-dir, 1 says that at least one file failed.
 

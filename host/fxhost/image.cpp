@@ -48,3 +48,5 @@ int ChannelOfRow(ImageKind kind, int row) {
   }
   return -1;
 }
+
+size_t PixelBytes(const Image& image) { return image.colour.size() + image.alpha.size(); }

@@ -1,10 +1,27 @@
 // host/fxhost/image_write.cpp
 #include "host/fxhost/image_write.h"
 
-void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image) {
+#include "host/fxhost/error.h"
+
+int JpegQualityFor(const Image& image, int asked) {
+  if (asked > 0) return asked;
+  if (image.jpeg.quality > 0) return image.jpeg.quality;
+  return 90;
+}
+
+void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image,
+                const WriteSettings& settings) {
   CheckOutputCanHold(type, image, path);
-  if (image.kind == ImageKind::Cmyk)
-    WriteCmykTiff(sink, path, image);
-  else
-    WriteImageWic(sink, path, type, image);
+  const ImageMetadata none;
+  const ImageMetadata& metadata = settings.strip ? none : image.metadata;
+  switch (type) {
+    case OutputType::Png: WritePng(sink, path, image, metadata); break;
+    case OutputType::Jpeg:
+      WriteJpeg(sink, path, image, metadata, JpegQualityFor(image, settings.quality));
+      break;
+    case OutputType::Tiff: WriteTiff(sink, path, image, settings.strip); break;
+    case OutputType::Bmp: WriteBmp(sink, path, image, metadata); break;
+  }
+  if (sink.Failed())
+    Fail(L"cannot write the output " + path + L": " + sink.FailureText());
 }

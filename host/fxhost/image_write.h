@@ -1,7 +1,8 @@
 // host/fxhost/image_write.h
 // The host's image into a file of a given type, in exactly the image's pixel format:
-// grey, RGB or CMYK, with its alpha. A format that the encoder would store otherwise
-// is refused, never substituted.
+// grey, RGB or CMYK, with its alpha, its metadata where the type holds it, and every
+// page. A kind the type cannot hold is refused, never substituted. Every encoder writes
+// through the output's ByteSink.
 #ifndef POSTER_FXHOST_IMAGE_WRITE_H
 #define POSTER_FXHOST_IMAGE_WRITE_H
 
@@ -11,13 +12,25 @@
 #include "host/fxhost/image.h"
 #include "host/fxhost/output_type.h"
 
-// Writes the file's bytes into sink, from its start; fails with a message naming path,
-// the file the bytes are for.
-void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image);
-// Through the system's encoders (grey and RGB, any type).
-void WriteImageWic(ByteSink& sink, const std::wstring& path, OutputType type,
-                   const Image& image);
-// An uncompressed CMYK TIFF of the tool's own (the system's TIFF encoder has no CMYK).
-void WriteCmykTiff(ByteSink& sink, const std::wstring& path, const Image& image);
+struct WriteSettings {
+  int quality = 0;     // JPEG quality 1..100; 0: the input's estimate, else 90
+  bool strip = false;  // leave out all metadata
+};
+
+// Writes image into sink as type; fails with a message naming path (the output's name).
+void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image,
+                const WriteSettings& settings);
+
+// One encoder per type; metadata is empty when it is to be left out.
+void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
+              const ImageMetadata& metadata);
+void WriteJpeg(ByteSink& sink, const std::wstring& path, const Image& image,
+               const ImageMetadata& metadata, int quality);
+void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip);
+void WriteBmp(ByteSink& sink, const std::wstring& path, const Image& image,
+              const ImageMetadata& metadata);
+
+// The quality a JPEG output gets: the one asked for, else the input's, else 90.
+int JpegQualityFor(const Image& image, int asked);
 
 #endif

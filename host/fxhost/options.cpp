@@ -115,6 +115,16 @@ Options ParseOptions(int argc, wchar_t** argv) {
       options.jobs = digits ? _wtoi(text.c_str()) : 0;
       if (options.jobs < 1 || options.jobs > 64)
         Usage(L"--jobs wants a count of files at once from 1 to 64, not \"" + text + L"\"");
+    } else if (name == L"--quality") {
+      std::wstring text = takeValue();
+      bool digits = !text.empty() && text.size() <= 3;
+      for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
+      options.quality = digits ? _wtoi(text.c_str()) : 0;
+      if (options.quality < 1 || options.quality > 100)
+        Usage(L"--quality wants a JPEG quality from 1 to 100, not \"" + text + L"\"");
+    } else if (name == L"--strip") {
+      noValue();
+      options.strip = true;
     } else if (name == L"--quiet" || name == L"-q") {
       noValue();
       options.quiet = true;

@@ -38,6 +38,8 @@ struct Options {
   std::wstring type;         // --type: the outputs' extension (png, jpg, tif, bmp); empty:
                              // each input's own
   int jobs = 1;              // --jobs: files at once
+  int quality = 0;           // --quality: JPEG output quality 1..100; 0 when not given
+  bool strip = false;        // --strip: no metadata in the output
 };
 
 // Reads argv[1..]; a wrong command line fails with EXIT_USAGE.

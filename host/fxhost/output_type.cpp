@@ -39,7 +39,12 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
   if (image.kind == ImageKind::Cmyk && type != OutputType::Tiff)
     Fail(L"cannot write the CMYK result as " + std::wstring(OutputTypeName(type)) + L" (" +
          path + L"): this tool writes CMYK only as TIFF (.tif)");
-  if (!image.alpha.empty() && type != OutputType::Png && type != OutputType::Tiff)
+  if (!image.pages.empty() && type != OutputType::Tiff)
+    Fail(L"cannot write " + path + L": the input has " + std::to_wstring(image.pages.size() + 1) +
+         L" pages and " + OutputTypeName(type) + L" holds one; write .tif to keep every page");
+  bool alpha = !image.alpha.empty();
+  for (const Image& page : image.pages) alpha = alpha || !page.alpha.empty();
+  if (alpha && type != OutputType::Png && type != OutputType::Tiff)
     Fail(L"cannot write " + path + L": " + OutputTypeName(type) +
          L" would drop the image's alpha; write .png or .tif");
 }

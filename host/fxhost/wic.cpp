@@ -55,3 +55,36 @@ UINT PixelFormatBits(IWICImagingFactory* factory, const WICPixelFormatGUID& form
     info->GetBitsPerPixel(&bits);
   return bits;
 }
+
+std::wstring WicFailureText(HRESULT hr) {
+  struct Text {
+    HRESULT hr;
+    const wchar_t* text;
+  };
+  static const Text texts[] = {
+      {WINCODEC_ERR_BADHEADER, L"its header is damaged"},
+      {WINCODEC_ERR_BADIMAGE, L"its image data is damaged"},
+      {WINCODEC_ERR_BADSTREAMDATA, L"its data is damaged"},
+      {WINCODEC_ERR_STREAMREAD, L"the file ends too early or cannot be read"},
+      {WINCODEC_ERR_STREAMNOTAVAILABLE, L"the file cannot be read"},
+      {WINCODEC_ERR_FRAMEMISSING, L"it holds no image"},
+      {WINCODEC_ERR_UNKNOWNIMAGEFORMAT, L"its type is not known"},
+      {WINCODEC_ERR_COMPONENTNOTFOUND, L"no decoder for its type"},
+      {WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT, L"the system's decoder does not support its pixel format"},
+      {WINCODEC_ERR_UNSUPPORTEDOPERATION, L"the system's decoder does not support this kind"},
+      {WINCODEC_ERR_UNSUPPORTEDVERSION, L"the system's decoder does not support this version of the format"},
+      {WINCODEC_ERR_IMAGESIZEOUTOFRANGE, L"its size is out of range"},
+      {WINCODEC_ERR_VALUEOUTOFRANGE, L"a value in it is out of range"},
+      {WINCODEC_ERR_INSUFFICIENTBUFFER, L"its pixels do not fit the buffer the tool gave"},
+      {E_NOTIMPL, L"the system's decoder does not implement this kind"},
+      {E_OUTOFMEMORY, L"out of memory"},
+      {E_INVALIDARG, L"the system's decoder rejects its parameters"},
+      {E_FAIL, L"it fails on this file (damaged, or of a kind it cannot decode)"},
+  };
+  for (const Text& t : texts)
+    if (t.hr == hr) return t.text;
+  std::wstring system = SystemMessage(static_cast<DWORD>(hr));
+  if (system.compare(0, 6, L"error ") == 0 || system == L"Call failed")
+    return L"the system's decoder failed (code " + HexCode(static_cast<DWORD>(hr)) + L")";
+  return system;
+}

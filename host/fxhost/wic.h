@@ -13,6 +13,9 @@
 void CreateWicFactory(ComPtr<IWICImagingFactory>* factory);
 // A readable name of a WIC pixel format ("32bppCMYK"), for messages.
 std::wstring PixelFormatName(const WICPixelFormatGUID& format);
+// What a failure code of the imaging component means, in words (the system has no
+// text for most of them).
+std::wstring WicFailureText(HRESULT hr);
 // Bits per pixel of a WIC pixel format, 0 when unknown.
 UINT PixelFormatBits(IWICImagingFactory* factory, const WICPixelFormatGUID& format);
 

@@ -15,17 +15,32 @@ void CheckNotStopped() {
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
                        OutputType type, OutputFile* output, const Options& options,
                        std::wstring* levels) {
+  // Every page in turn; the bar counts the rows of all of them.
+  int totalRows = image.height;
+  for (const Image& page : image.pages) totalRows += page.height;
+  int rowsBefore = 0;
   ProgressBar bar(!options.quiet);
-  EffectResult result = ApplyEffectToImage(
-      effect, parms, &image, [&bar](int done, int total) { return bar.Update(done, total); });
-  bar.Finish(result.outcome == EffectOutcome::Done);
-  if (result.outcome == EffectOutcome::Stopped) CheckNotStopped();
-  if (result.outcome != EffectOutcome::Done)
-    Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
+  for (size_t p = 0; p <= image.pages.size(); ++p) {
+    Image* page = p == 0 ? &image : &image.pages[p - 1];
+    EffectResult result = ApplyEffectToImage(
+        effect, parms, page, [&bar, rowsBefore, totalRows, page](int done, int total) {
+          long long rows = total > 0 ? static_cast<long long>(done) * page->height / total : 0;
+          return bar.Update(rowsBefore + static_cast<int>(rows), totalRows);
+        });
+    if (result.outcome != EffectOutcome::Done) bar.Finish(false);
+    if (result.outcome == EffectOutcome::Stopped) CheckNotStopped();
+    if (result.outcome != EffectOutcome::Done)
+      Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
+    rowsBefore += page->height;
+  }
+  bar.Finish(true);
 
   CheckNotStopped();
+  WriteSettings settings;
+  settings.quality = options.quality;
+  settings.strip = options.strip;
   try {
-    WriteImage(output->Sink(), output->Path(), type, image);
+    WriteImage(output->Sink(), output->Path(), type, image, settings);
   } catch (const HostError&) {
     // A write that failed is the cause, whatever the encoder made of it.
     output->CheckSink();
