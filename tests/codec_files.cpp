@@ -48,7 +48,7 @@ void PutBig32(uint8_t* at, uint32_t v) {
 // ---------------------------------------------------------------------------------
 // PNG
 
-void WritePngFile(const std::wstring& path, const PngSpec& spec) {
+void WritePngFile(const std::wstring& path, const PngPicture& picture) {
   FILE* file = Open(path, L"wb");
   ASSERT_TRUE(file);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngSilent);
@@ -61,18 +61,18 @@ void WritePngFile(const std::wstring& path, const PngSpec& spec) {
   bool ok = false;
   if (!setjmp(png_jmpbuf(png))) {
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.depth, picture.colourType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-      palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+      palette.push_back({picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.trns.empty()) {
-      if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!picture.trns.empty()) {
+      if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
       } else {
-        auto v = [&](size_t i) { return static_cast<png_uint_16>(spec.trns[i * 2] << 8 | spec.trns[i * 2 + 1]); };
-        if (spec.colourType == PNG_COLOR_TYPE_GRAY) {
+        auto v = [&](size_t i) { return static_cast<png_uint_16>(picture.trns[i * 2] << 8 | picture.trns[i * 2 + 1]); };
+        if (picture.colourType == PNG_COLOR_TYPE_GRAY) {
           trnsColour.gray = v(0);
         } else {
           trnsColour.red = v(0);
@@ -82,7 +82,7 @@ void WritePngFile(const std::wstring& path, const PngSpec& spec) {
         png_set_tRNS(png, info, nullptr, 0, &trnsColour);
       }
     }
-    const FileMetadata& m = spec.metadata;
+    const FileMetadata& m = picture.metadata;
     if (!m.icc.empty()) png_set_iCCP(png, info, "test", 0, m.icc.data(), static_cast<png_uint_32>(m.icc.size()));
     if (m.srgbIntent >= 0) png_set_sRGB(png, info, m.srgbIntent);
     if (m.gamma) png_set_gAMA_fixed(png, info, m.gamma);
@@ -106,8 +106,8 @@ void WritePngFile(const std::wstring& path, const PngSpec& spec) {
     if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
-    for (int y = 0; y < spec.height; ++y)
-      rows.push_back(const_cast<png_bytep>(spec.rows.data()) + y * rowBytes);
+    for (int y = 0; y < picture.height; ++y)
+      rows.push_back(const_cast<png_bytep>(picture.rows.data()) + y * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, info);
     ok = true;
@@ -117,7 +117,7 @@ void WritePngFile(const std::wstring& path, const PngSpec& spec) {
   ASSERT_TRUE(ok) << "libpng could not write the fixture";
 }
 
-bool ReadPngFile(const std::wstring& path, PngSpec* spec) {
+bool ReadPngFile(const std::wstring& path, PngPicture* picture) {
   FILE* file = Open(path, L"rb");
   if (!file) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngSilent);
@@ -130,29 +130,29 @@ bool ReadPngFile(const std::wstring& path, PngSpec* spec) {
     png_uint_32 w, h;
     int depth, type, interlace;
     png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-    spec->width = static_cast<int>(w);
-    spec->height = static_cast<int>(h);
-    spec->depth = depth;
-    spec->colourType = type;
-    spec->interlaced = interlace != PNG_INTERLACE_NONE;
+    picture->width = static_cast<int>(w);
+    picture->height = static_cast<int>(h);
+    picture->depth = depth;
+    picture->colourType = type;
+    picture->interlaced = interlace != PNG_INTERLACE_NONE;
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
-    spec->rows.assign(rowBytes * h, 0);
-    for (png_uint_32 y = 0; y < h; ++y) rows.push_back(spec->rows.data() + y * rowBytes);
+    picture->rows.assign(rowBytes * h, 0);
+    for (png_uint_32 y = 0; y < h; ++y) rows.push_back(picture->rows.data() + y * rowBytes);
     png_read_image(png, rows.data());
     png_read_end(png, info);
     png_colorp plte;
     int entries = 0;
-    spec->palette.clear();
+    picture->palette.clear();
     if (png_get_PLTE(png, info, &plte, &entries))
-      for (int i = 0; i < entries; ++i) spec->palette.insert(spec->palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
+      for (int i = 0; i < entries; ++i) picture->palette.insert(picture->palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
     png_bytep trns;
     int trnsCount = 0;
-    spec->trns.clear();
+    picture->trns.clear();
     if (type == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &trns, &trnsCount, nullptr))
-      spec->trns.assign(trns, trns + trnsCount);
-    FileMetadata& m = spec->metadata;
+      picture->trns.assign(trns, trns + trnsCount);
+    FileMetadata& m = picture->metadata;
     m = FileMetadata();
     png_charp name;
     int compression;
@@ -189,35 +189,35 @@ bool ReadPngFile(const std::wstring& path, PngSpec* spec) {
 // ---------------------------------------------------------------------------------
 // JPEG
 
-void WriteJpegFile(const std::wstring& path, const JpegSpec& spec) {
+void WriteJpegFile(const std::wstring& path, const JpegPicture& picture) {
   FILE* file = Open(path, L"wb");
   ASSERT_TRUE(file);
   jpeg_compress_struct cinfo;
   JpegErrors errors;
   cinfo.err = jpeg_std_error(&errors.mgr);
   errors.mgr.error_exit = JpegFail;
-  std::vector<uint8_t> samples = spec.samples;
+  std::vector<uint8_t> samples = picture.samples;
   std::vector<uint8_t> app1;
   bool ok = false;
   if (!setjmp(errors.jump)) {
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = spec.width;
-    cinfo.image_height = spec.height;
-    cinfo.input_components = spec.components;
-    cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 3 ? JCS_RGB : JCS_CMYK;
+    cinfo.image_width = picture.width;
+    cinfo.image_height = picture.height;
+    cinfo.input_components = picture.components;
+    cinfo.in_color_space = picture.components == 1 ? JCS_GRAYSCALE : picture.components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.components == 3) {
-      cinfo.comp_info[0].h_samp_factor = spec.lumaH;
-      cinfo.comp_info[0].v_samp_factor = spec.lumaV;
+    jpeg_set_quality(&cinfo, picture.quality, TRUE);
+    if (picture.components == 3) {
+      cinfo.comp_info[0].h_samp_factor = picture.lumaH;
+      cinfo.comp_info[0].v_samp_factor = picture.lumaV;
     }
-    if (spec.components == 4) {
-      cinfo.write_Adobe_marker = spec.adobeInverted ? TRUE : FALSE;
-      if (spec.adobeInverted)
+    if (picture.components == 4) {
+      cinfo.write_Adobe_marker = picture.adobeInverted ? TRUE : FALSE;
+      if (picture.adobeInverted)
         for (uint8_t& v : samples) v = static_cast<uint8_t>(255 - v);
     }
-    const FileMetadata& m = spec.metadata;
+    const FileMetadata& m = picture.metadata;
     if (m.resolutionUnit) {
       cinfo.density_unit = static_cast<UINT8>(m.resolutionUnit == 2 ? 1 : m.resolutionUnit == 3 ? 2 : 0);
       cinfo.X_density = static_cast<UINT16>(m.xResolution);
@@ -232,7 +232,7 @@ void WriteJpegFile(const std::wstring& path, const JpegSpec& spec) {
     if (!m.icc.empty()) jpeg_write_icc_profile(&cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
     for (const std::string& c : m.comments)
       jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(c.data()), static_cast<unsigned>(c.size()));
-    size_t rowBytes = static_cast<size_t>(spec.width) * spec.components;
+    size_t rowBytes = static_cast<size_t>(picture.width) * picture.components;
     while (cinfo.next_scanline < cinfo.image_height) {
       JSAMPROW row = samples.data() + cinfo.next_scanline * rowBytes;
       jpeg_write_scanlines(&cinfo, &row, 1);
@@ -245,7 +245,7 @@ void WriteJpegFile(const std::wstring& path, const JpegSpec& spec) {
   ASSERT_TRUE(ok) << "libjpeg could not write the fixture";
 }
 
-bool ReadJpegFile(const std::wstring& path, JpegSpec* spec, std::vector<unsigned>* lumaTable) {
+bool ReadJpegFile(const std::wstring& path, JpegPicture* picture, std::vector<unsigned>* lumaTable) {
   FILE* file = Open(path, L"rb");
   if (!file) return false;
   jpeg_decompress_struct cinfo;
@@ -261,14 +261,14 @@ bool ReadJpegFile(const std::wstring& path, JpegSpec* spec, std::vector<unsigned
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    spec->width = static_cast<int>(cinfo.image_width);
-    spec->height = static_cast<int>(cinfo.image_height);
-    spec->components = cinfo.num_components;
-    spec->adobeInverted = cinfo.saw_Adobe_marker && cinfo.num_components == 4;
-    spec->lumaH = cinfo.comp_info[0].h_samp_factor;
-    spec->lumaV = cinfo.comp_info[0].v_samp_factor;
+    picture->width = static_cast<int>(cinfo.image_width);
+    picture->height = static_cast<int>(cinfo.image_height);
+    picture->components = cinfo.num_components;
+    picture->adobeInverted = cinfo.saw_Adobe_marker && cinfo.num_components == 4;
+    picture->lumaH = cinfo.comp_info[0].h_samp_factor;
+    picture->lumaV = cinfo.comp_info[0].v_samp_factor;
     if (lumaTable) lumaTable->assign(cinfo.quant_tbl_ptrs[0]->quantval, cinfo.quant_tbl_ptrs[0]->quantval + DCTSIZE2);
-    FileMetadata& m = spec->metadata;
+    FileMetadata& m = picture->metadata;
     m = FileMetadata();
     for (jpeg_saved_marker_ptr k = cinfo.marker_list; k; k = k->next) {
       if (k->marker == JPEG_APP0 + 1 && k->data_length > 6 && memcmp(k->data, "Exif\0", 6) == 0)
@@ -287,15 +287,15 @@ bool ReadJpegFile(const std::wstring& path, JpegSpec* spec, std::vector<unsigned
       m.yResolution = cinfo.Y_density;
     }
     jpeg_start_decompress(&cinfo);
-    size_t rowBytes = static_cast<size_t>(spec->width) * cinfo.output_components;
-    spec->samples.assign(rowBytes * spec->height, 0);
+    size_t rowBytes = static_cast<size_t>(picture->width) * cinfo.output_components;
+    picture->samples.assign(rowBytes * picture->height, 0);
     while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = spec->samples.data() + cinfo.output_scanline * rowBytes;
+      JSAMPROW row = picture->samples.data() + cinfo.output_scanline * rowBytes;
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    if (spec->adobeInverted)
-      for (uint8_t& v : spec->samples) v = static_cast<uint8_t>(255 - v);
+    if (picture->adobeInverted)
+      for (uint8_t& v : picture->samples) v = static_cast<uint8_t>(255 - v);
     ok = true;
   }
   jpeg_destroy_decompress(&cinfo);

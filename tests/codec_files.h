@@ -27,7 +27,7 @@ struct FileMetadata {
 };
 
 // ---- PNG
-struct PngSpec {
+struct PngPicture {
   int width = 0, height = 0;
   int colourType = 0;  // PNG_COLOR_TYPE_*
   int depth = 8;
@@ -38,12 +38,12 @@ struct PngSpec {
   std::vector<uint8_t> trns;     // palette alphas, or the one transparent grey/RGB as 16-bit values
   FileMetadata metadata;
 };
-void WritePngFile(const std::wstring& path, const PngSpec& spec);
+void WritePngFile(const std::wstring& path, const PngPicture& picture);
 // Reads back as stored (no transformations); false when libpng fails.
-bool ReadPngFile(const std::wstring& path, PngSpec* spec);
+bool ReadPngFile(const std::wstring& path, PngPicture* picture);
 
 // ---- JPEG
-struct JpegSpec {
+struct JpegPicture {
   int width = 0, height = 0;
   int components = 3;   // 1 grey, 3 RGB (stored YCbCr), 4 CMYK
   bool adobeInverted = false;  // CMYK stored inverted with an Adobe marker
@@ -52,10 +52,10 @@ struct JpegSpec {
   std::vector<uint8_t> samples;  // grey, RGB or CMYK interleaved
   FileMetadata metadata;
 };
-void WriteJpegFile(const std::wstring& path, const JpegSpec& spec);
+void WriteJpegFile(const std::wstring& path, const JpegPicture& picture);
 // Decodes as libjpeg does (RGB, grey or CMYK as stored); quantisation table 0 and
-// the luma sampling into the spec; false when libjpeg fails or warns.
-bool ReadJpegFile(const std::wstring& path, JpegSpec* spec, std::vector<unsigned>* lumaTable = nullptr);
+// the luma sampling into the picture; false when libjpeg fails or warns.
+bool ReadJpegFile(const std::wstring& path, JpegPicture* picture, std::vector<unsigned>* lumaTable = nullptr);
 // The luminance table libjpeg makes for a quality.
 std::vector<unsigned> LumaTableFor(int quality);
 

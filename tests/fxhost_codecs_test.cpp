@@ -138,12 +138,12 @@ class PngKinds : public Codecs, public ::testing::WithParamInterface<PngKind> {}
 
 TEST_P(PngKinds, DecodeAsLibpngDoes) {
   const PngKind& k = GetParam();
-  PngSpec spec;
-  spec.width = k.depth == 16 ? 256 : 37;
-  spec.height = k.depth == 16 ? 256 : 5;
-  spec.colourType = k.colourType;
-  spec.depth = k.depth;
-  spec.interlaced = k.interlaced;
+  PngPicture picture;
+  picture.width = k.depth == 16 ? 256 : 37;
+  picture.height = k.depth == 16 ? 256 : 5;
+  picture.colourType = k.colourType;
+  picture.depth = k.depth;
+  picture.interlaced = k.interlaced;
   const bool colour = (k.colourType & PNG_COLOR_MASK_COLOR) && k.palette != Palette::Greys;
   const int stored = k.colourType == PNG_COLOR_TYPE_PALETTE ? 1
                      : k.colourType == PNG_COLOR_TYPE_GRAY ? 1
@@ -161,19 +161,19 @@ TEST_P(PngKinds, DecodeAsLibpngDoes) {
     uint8_t r = static_cast<uint8_t>(i * 37 + 11), g = static_cast<uint8_t>(255 - i * 5),
             b = static_cast<uint8_t>(i * 91 + 3);
     if (k.palette == Palette::Greys) g = b = r;
-    spec.palette.insert(spec.palette.end(), {r, g, b});
+    picture.palette.insert(picture.palette.end(), {r, g, b});
     if (k.palette == Palette::ColoursWithAlpha && i < entries / 2)
-      spec.trns.push_back(static_cast<uint8_t>(i * 3));
+      picture.trns.push_back(static_cast<uint8_t>(i * 3));
   }
   const uint32_t key = 77;
-  if (k.transparentKey) spec.trns = {0, key, 0, key, 0, key};
+  if (k.transparentKey) picture.trns = {0, key, 0, key, 0, key};
 
-  const size_t rowBytes = (static_cast<size_t>(spec.width) * stored * k.depth + 7) / 8;
-  spec.rows.assign(rowBytes * spec.height, 0);
-  for (int y = 0; y < spec.height; ++y) {
+  const size_t rowBytes = (static_cast<size_t>(picture.width) * stored * k.depth + 7) / 8;
+  picture.rows.assign(rowBytes * picture.height, 0);
+  for (int y = 0; y < picture.height; ++y) {
     std::vector<uint8_t> row(rowBytes, 0);
-    for (int x = 0; x < spec.width; ++x) {
-      size_t i = static_cast<size_t>(y) * spec.width + x;
+    for (int x = 0; x < picture.width; ++x) {
+      size_t i = static_cast<size_t>(y) * picture.width + x;
       std::vector<uint32_t> s;
       for (int c = 0; c < stored; ++c) s.push_back(Pattern(i, c, k.depth) % (entries ? entries : 1u << k.depth));
       if (k.transparentKey && i % 3 == 0)
@@ -181,10 +181,10 @@ TEST_P(PngKinds, DecodeAsLibpngDoes) {
       for (int c = 0; c < stored; ++c) PutSample(&row, x * stored + c, k.depth, s[c], true);
       // The 8-bit pixel libpng's expansion gives.
       if (entries) {
-        const uint8_t* rgb = &spec.palette[s[0] * 3];
+        const uint8_t* rgb = &picture.palette[s[0] * 3];
         if (colour) e.data.insert(e.data.end(), rgb, rgb + 3);
         else e.data.push_back(rgb[0]);
-        if (alpha) e.data.push_back(s[0] < spec.trns.size() ? spec.trns[s[0]] : 255);
+        if (alpha) e.data.push_back(s[0] < picture.trns.size() ? picture.trns[s[0]] : 255);
       } else {
         int colours = colour ? 3 : 1;
         for (int c = 0; c < colours; ++c) e.data.push_back(Scale(s[c], k.depth));
@@ -196,13 +196,13 @@ TEST_P(PngKinds, DecodeAsLibpngDoes) {
         }
       }
     }
-    std::copy(row.begin(), row.end(), spec.rows.begin() + y * rowBytes);
+    std::copy(row.begin(), row.end(), picture.rows.begin() + y * rowBytes);
   }
-  WritePngFile(Path(L"in.png"), spec);
+  WritePngFile(Path(L"in.png"), picture);
   ASSERT_FALSE(HasFatalFailure());
   ProcessResult run = Posterize(L"in.png", L"out.tif");
   ASSERT_EQ(run.exitCode, 0u) << run.err;
-  ExpectWritten(L"out.tif", spec.width, spec.height, e);
+  ExpectWritten(L"out.tif", picture.width, picture.height, e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PngKinds, ::testing::ValuesIn(kPngKinds), CaseName<PngKind>);
@@ -378,18 +378,18 @@ class JpegKinds : public Codecs, public ::testing::WithParamInterface<JpegKind> 
 
 TEST_P(JpegKinds, DecodeAsLibjpegDoes) {
   const JpegKind& k = GetParam();
-  JpegSpec spec;
-  spec.width = 45;
-  spec.height = 19;
-  spec.components = k.components;
-  spec.lumaH = k.lumaH;
-  spec.lumaV = k.lumaV;
-  spec.adobeInverted = k.adobeInverted;
-  for (int i = 0; i < spec.width * spec.height; ++i)
-    for (int c = 0; c < k.components; ++c) spec.samples.push_back(static_cast<uint8_t>((i * (c + 3) + c * 50) % 256));
-  WriteJpegFile(Path(L"in.jpg"), spec);
+  JpegPicture picture;
+  picture.width = 45;
+  picture.height = 19;
+  picture.components = k.components;
+  picture.lumaH = k.lumaH;
+  picture.lumaV = k.lumaV;
+  picture.adobeInverted = k.adobeInverted;
+  for (int i = 0; i < picture.width * picture.height; ++i)
+    for (int c = 0; c < k.components; ++c) picture.samples.push_back(static_cast<uint8_t>((i * (c + 3) + c * 50) % 256));
+  WriteJpegFile(Path(L"in.jpg"), picture);
   ASSERT_FALSE(HasFatalFailure());
-  JpegSpec decoded;
+  JpegPicture decoded;
   ASSERT_TRUE(ReadJpegFile(Path(L"in.jpg"), &decoded));
   ProcessResult run = Posterize(L"in.jpg", L"out.tif");
   ASSERT_EQ(run.exitCode, 0u) << run.err;
@@ -397,7 +397,7 @@ TEST_P(JpegKinds, DecodeAsLibjpegDoes) {
   e.photometric = k.components == 1 ? PHOTOMETRIC_MINISBLACK : k.components == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_SEPARATED;
   e.samples = k.components;
   e.data = decoded.samples;
-  ExpectWritten(L"out.tif", spec.width, spec.height, e);
+  ExpectWritten(L"out.tif", picture.width, picture.height, e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegKinds, ::testing::ValuesIn(kJpegKinds), CaseName<JpegKind>);
@@ -446,18 +446,18 @@ TEST_P(Damaged, FailsWithTheFileAndTheDamage) {
   std::string noise = Noise(w * h * 3, 7);
   std::wstring input = c.file;
   if (input == L"in.png") {
-    PngSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.rows.assign(noise.begin(), noise.end());
-    WritePngFile(Path(input), spec);
+    PngPicture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.colourType = PNG_COLOR_TYPE_RGB;
+    picture.rows.assign(noise.begin(), noise.end());
+    WritePngFile(Path(input), picture);
   } else if (input == L"in.jpg") {
-    JpegSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.samples.assign(noise.begin(), noise.end());
-    WriteJpegFile(Path(input), spec);
+    JpegPicture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.samples.assign(noise.begin(), noise.end());
+    WriteJpegFile(Path(input), picture);
   } else if (c.damage == Damage::Cut) {
     // Grey in one uncompressed strip: every tag value fits its directory entry, so
     // the directory can be moved in front of the cut.
@@ -767,20 +767,20 @@ class Metadata : public Codecs, public ::testing::WithParamInterface<MetadataCas
   void WriteInput(const MetadataCase& c) {
     const int w = 6, h = 4;
     if (EndsWith(c.input, L".png")) {
-      PngSpec spec;
-      spec.width = w;
-      spec.height = h;
-      spec.colourType = PNG_COLOR_TYPE_RGB;
-      for (int i = 0; i < w * h * 3; ++i) spec.rows.push_back(static_cast<uint8_t>(i * 11));
-      spec.metadata = c.given;
-      WritePngFile(Path(c.input), spec);
+      PngPicture picture;
+      picture.width = w;
+      picture.height = h;
+      picture.colourType = PNG_COLOR_TYPE_RGB;
+      for (int i = 0; i < w * h * 3; ++i) picture.rows.push_back(static_cast<uint8_t>(i * 11));
+      picture.metadata = c.given;
+      WritePngFile(Path(c.input), picture);
     } else if (EndsWith(c.input, L".jpg")) {
-      JpegSpec spec;
-      spec.width = w;
-      spec.height = h;
-      for (int i = 0; i < w * h * 3; ++i) spec.samples.push_back(static_cast<uint8_t>(i * 11));
-      spec.metadata = c.given;
-      WriteJpegFile(Path(c.input), spec);
+      JpegPicture picture;
+      picture.width = w;
+      picture.height = h;
+      for (int i = 0; i < w * h * 3; ++i) picture.samples.push_back(static_cast<uint8_t>(i * 11));
+      picture.metadata = c.given;
+      WriteJpegFile(Path(c.input), picture);
     } else {
       TiffPage page;
       page.width = w;
@@ -796,18 +796,18 @@ class Metadata : public Codecs, public ::testing::WithParamInterface<MetadataCas
 
   FileMetadata ReadOutput(const std::wstring& output) {
     if (EndsWith(output, L".png")) {
-      PngSpec spec;
-      EXPECT_TRUE(ReadPngFile(Path(output), &spec));
-      spec.metadata.exifDate = ExifDateOf(spec.metadata.exif);
-      return spec.metadata;
+      PngPicture picture;
+      EXPECT_TRUE(ReadPngFile(Path(output), &picture));
+      picture.metadata.exifDate = ExifDateOf(picture.metadata.exif);
+      return picture.metadata;
     }
     if (EndsWith(output, L".jpg")) {
-      JpegSpec spec;
-      EXPECT_TRUE(ReadJpegFile(Path(output), &spec));
+      JpegPicture picture;
+      EXPECT_TRUE(ReadJpegFile(Path(output), &picture));
       // The orientation of a JPEG is in its Exif block.
-      spec.metadata.orientation = ExifOrientationOf(spec.metadata.exif);
-      spec.metadata.exifDate = ExifDateOf(spec.metadata.exif);
-      return spec.metadata;
+      picture.metadata.orientation = ExifOrientationOf(picture.metadata.exif);
+      picture.metadata.exifDate = ExifDateOf(picture.metadata.exif);
+      return picture.metadata;
     }
     std::vector<TiffPage> pages;
     EXPECT_TRUE(ReadTiffFile(Path(output), &pages));
@@ -883,14 +883,14 @@ TEST_P(JpegQuality, KeepsOrTakesTheQuality) {
   const QualityCase& c = GetParam();
   const int w = 32, h = 16;
   std::string noise = Noise(w * h * 3, 3);
-  JpegSpec jpeg;
+  JpegPicture jpeg;
   jpeg.width = w;
   jpeg.height = h;
   jpeg.quality = 75;
   jpeg.lumaH = jpeg.lumaV = 1;
   jpeg.samples.assign(noise.begin(), noise.end());
   WriteJpegFile(Path(L"in.jpg"), jpeg);
-  PngSpec png;
+  PngPicture png;
   png.width = w;
   png.height = h;
   png.colourType = PNG_COLOR_TYPE_RGB;
@@ -901,7 +901,7 @@ TEST_P(JpegQuality, KeepsOrTakesTheQuality) {
   options.insert(options.end(), c.options.begin(), c.options.end());
   ProcessResult run = Posterize(c.input, L"out.jpg", options);
   ASSERT_EQ(run.exitCode, 0u) << run.err;
-  JpegSpec out;
+  JpegPicture out;
   std::vector<unsigned> table;
   ASSERT_TRUE(ReadJpegFile(Path(L"out.jpg"), &out, &table));
   EXPECT_EQ(table, LumaTableFor(c.quality));
@@ -946,7 +946,7 @@ class PaletteOutput : public Codecs, public ::testing::WithParamInterface<Palett
 
 TEST_P(PaletteOutput, RoundTripsEveryPixel) {
   const PaletteCase& c = GetParam();
-  PngSpec in;
+  PngPicture in;
   in.width = 40;
   in.height = 20;
   in.colourType = c.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
@@ -960,7 +960,7 @@ TEST_P(PaletteOutput, RoundTripsEveryPixel) {
   ASSERT_FALSE(HasFatalFailure());
   ProcessResult run = Posterize(L"in.png", L"out.png");
   ASSERT_EQ(run.exitCode, 0u) << run.err;
-  PngSpec out;
+  PngPicture out;
   ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
   EXPECT_EQ(out.colourType, c.colourType);
   EXPECT_EQ(out.depth, c.depth);
@@ -997,7 +997,7 @@ TEST_F(Codecs, LargePngDataSpansSeveralCompressedBands) {
   for (const Large& c : {Large{"truecolour", 1400, 1000, 0, PNG_COLOR_TYPE_RGB},
                          Large{"palette", 2300, 1000, 64, PNG_COLOR_TYPE_PALETTE}}) {
     SCOPED_TRACE(c.name);
-    PngSpec in;
+    PngPicture in;
     in.width = c.width;
     in.height = c.height;
     in.colourType = PNG_COLOR_TYPE_RGB;
@@ -1009,7 +1009,7 @@ TEST_F(Codecs, LargePngDataSpansSeveralCompressedBands) {
     ASSERT_FALSE(HasFatalFailure());
     ProcessResult run = Posterize(L"large.png", L"out.png", {L"--overwrite", L"--levels", L"256"});
     ASSERT_EQ(run.exitCode, 0u) << run.err;
-    PngSpec out;
+    PngPicture out;
     ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
     EXPECT_EQ(out.colourType, c.colourType);
     std::vector<uint8_t> pixels = out.rows;
@@ -1022,7 +1022,7 @@ TEST_F(Codecs, LargePngDataSpansSeveralCompressedBands) {
 }
 
 TEST_F(Codecs, GreyWithAlphaStaysGreyAndTakesTheGreyOption) {
-  PngSpec in;
+  PngPicture in;
   in.width = 4;
   in.height = 1;
   in.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -1031,7 +1031,7 @@ TEST_F(Codecs, GreyWithAlphaStaysGreyAndTakesTheGreyOption) {
   ASSERT_FALSE(HasFatalFailure());
   ProcessResult run = Posterize(L"in.png", L"out.png", {L"--grey", L"2"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
-  PngSpec out;
+  PngPicture out;
   ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
   EXPECT_EQ(out.colourType, PNG_COLOR_TYPE_GRAY_ALPHA);
   EXPECT_EQ(out.rows, (std::vector<uint8_t>{0, 255, 0, 0, 255, 77, 255, 200}));
@@ -1114,7 +1114,7 @@ TEST_F(Codecs, SixteenBitBmpDecodes) {
 }
 
 TEST_F(Codecs, GreyBmpCountsItsPaletteInEverySize) {
-  PngSpec in;
+  PngPicture in;
   in.width = 3;
   in.height = 2;
   in.colourType = PNG_COLOR_TYPE_GRAY;
