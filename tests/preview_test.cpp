@@ -15,6 +15,7 @@
 
 #include "host/fxhost/preview_ids.h"
 #include "tests/fxhost_files.h"
+#include "tests/fxhost_folder.h"
 #include "tests/fxhost_process.h"
 #include "tests/preview_process.h"
 #include "tests/preview_remote.h"
@@ -82,23 +83,12 @@ const Kind kRgb = {"Rgb", L"in.png", L"out.png", GUID_WICPixelFormat24bppBGR, 3,
 const Kind kCmyk = {"Cmyk", L"in.tif", L"out.tif", GUID_WICPixelFormat32bppCMYK, 4, ShownCmyk, 4, true};
 
 // A folder per test with the input image; the preview process and its windows.
-class Preview : public ::testing::Test {
+class Preview : public FxhostFolder {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    static int serial = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    dir_ = std::wstring(temp) + L"preview_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-           std::to_wstring(++serial) + L"\\";
-    ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
-  }
   void TearDown() override {
     RunXdotool("mouseup 1");  // a failed step must not leave the button down
     process_.reset();
-    for (const std::wstring& name : Files()) DeleteFileW((dir_ + name).c_str());
-    RemoveDirectoryW(dir_.c_str());
-    CoUninitialize();
+    FxhostFolder::TearDown();
   }
 
   void WriteInput(const Kind& kind) {
@@ -109,8 +99,6 @@ class Preview : public ::testing::Test {
     else
       WriteWicFile(dir_ + kind.input, GUID_ContainerFormatPng, kind.format, kWidth, kHeight, pixels);
   }
-
-  std::vector<std::wstring> Files() const { return FilesIn(dir_); }
 
   // Starts the preview, places its window and finds the panel inside it.
   void Open(std::vector<std::wstring> extra = {}) {
@@ -208,7 +196,6 @@ class Preview : public ::testing::Test {
 
   std::string Readout(int id) const { return RemoteText(Item(id)); }
 
-  std::wstring dir_;
   const Kind* kind_ = nullptr;
   std::unique_ptr<PreviewProcess> process_;
   HWND window_ = nullptr, panelHost_ = nullptr, panel_ = nullptr, image_ = nullptr;

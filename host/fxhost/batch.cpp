@@ -51,12 +51,14 @@ class Lock {
   CRITICAL_SECTION* section_;
 };
 
-void RunOne(Batch* batch, Item* item) {
+// com: how this thread's COM apartment began (the system's imaging component needs it).
+void RunOne(Batch* batch, Item* item, HRESULT com) {
   const Options& options = *batch->options;
   Options quiet = options;  // the batch prints its own lines, not a bar per file
   quiet.quiet = true;
   std::wstring levels;
   try {
+    if (FAILED(com)) Fail(L"COM cannot be initialised: " + SystemMessage(com));
     if (GetFileAttributesW(item->input.c_str()) == INVALID_FILE_ATTRIBUTES)
       Fail(L"input file not found: " + FullPath(item->input));
     OutputType type = OutputTypeOf(item->output);
@@ -96,12 +98,7 @@ void Work(Batch* batch) {
     if (StopRequested() || EffectCrashed()) return;
     LONG index = InterlockedIncrement(&batch->next) - 1;
     if (index >= static_cast<LONG>(batch->items.size())) return;
-    if (FAILED(com.Result())) {
-      batch->items[index].state = State::Failed;
-      batch->items[index].failure = L"COM cannot be initialised: " + SystemMessage(com.Result());
-      continue;
-    }
-    RunOne(batch, &batch->items[index]);
+    RunOne(batch, &batch->items[index], com.Result());
   }
 }
 

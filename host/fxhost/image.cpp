@@ -48,5 +48,3 @@ int ChannelOfRow(ImageKind kind, int row) {
   }
   return -1;
 }
-
-size_t PixelBytes(const Image& image) { return image.colour.size() + image.alpha.size(); }

@@ -81,7 +81,4 @@ const wchar_t* ChannelName(ImageKind kind, int index);
 // such row: grey row 1; RGB red, green, blue; CMYK cyan, magenta, yellow, black.
 int ChannelOfRow(ImageKind kind, int row);
 
-// Colour and alpha bytes of one image: the pixel bytes the host keeps.
-size_t PixelBytes(const Image& image);
-
 #endif

@@ -18,6 +18,7 @@
 #include "host/fxhost/output_type.h"
 #include "host/fxhost/preview.h"
 #include "host/fxhost/progress.h"
+#include "host/fxhost/stop.h"
 #include "host/fxhost/write_result.h"
 
 namespace {

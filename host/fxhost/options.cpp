@@ -27,14 +27,21 @@ const ColourOption kChannels[] = {
   Fail(message + L" (fxhost --help lists the options)", EXIT_USAGE);
 }
 
-// A level count of 1 to 256, digits only.
-int LevelCount(const std::wstring& option, const std::wstring& text) {
+// An option's whole number from 1 to high, digits only (at most six, so none
+// overflows); otherwise a usage failure saying what it wants ("a level count").
+int CountFrom1(const std::wstring& option, const std::wstring& text, int high,
+               const std::wstring& wanted) {
   bool digits = !text.empty() && text.size() <= 6;
   for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
   int value = digits ? _wtoi(text.c_str()) : 0;
-  if (value < 1 || value > 256)
-    Usage(option + L" wants a level count from 1 to 256, not \"" + text + L"\"");
+  if (value < 1 || value > high)
+    Usage(option + L" wants " + wanted + L" from 1 to " + std::to_wstring(high) + L", not \"" +
+          text + L"\"");
   return value;
+}
+
+int LevelCount(const std::wstring& option, const std::wstring& text) {
+  return CountFrom1(option, text, 256, L"a level count");
 }
 
 }  // namespace
@@ -109,19 +116,9 @@ Options ParseOptions(int argc, wchar_t** argv) {
         Usage(L"--type wants png, jpg, tif or bmp, not \"" + type + L"\"");
       options.type = type;
     } else if (name == L"--jobs") {
-      std::wstring text = takeValue();
-      bool digits = !text.empty() && text.size() <= 3;
-      for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
-      options.jobs = digits ? _wtoi(text.c_str()) : 0;
-      if (options.jobs < 1 || options.jobs > 64)
-        Usage(L"--jobs wants a count of files at once from 1 to 64, not \"" + text + L"\"");
+      options.jobs = CountFrom1(name, takeValue(), 64, L"a count of files at once");
     } else if (name == L"--quality") {
-      std::wstring text = takeValue();
-      bool digits = !text.empty() && text.size() <= 3;
-      for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
-      options.quality = digits ? _wtoi(text.c_str()) : 0;
-      if (options.quality < 1 || options.quality > 100)
-        Usage(L"--quality wants a JPEG quality from 1 to 100, not \"" + text + L"\"");
+      options.quality = CountFrom1(name, takeValue(), 100, L"a JPEG quality");
     } else if (name == L"--strip") {
       noValue();
       options.strip = true;

@@ -144,7 +144,7 @@ void OutputFile::Close() {
 
 void OutputFile::CheckSink() {
   if (!sink_ || !sink_->Failed()) return;
-  if (sink_->Stopped()) Fail(L"stopped by Ctrl+C; no output written", EXIT_STOPPED);
+  if (sink_->Stopped()) FailStopped();
   Fail(L"cannot write the output " + output_ + L": " + sink_->FailureText() +
        L"; no output written");
 }

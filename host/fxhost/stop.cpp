@@ -44,3 +44,9 @@ BOOL WINAPI ConsoleStopHandler(DWORD event) {
 void InstallStopHandler() { SetConsoleCtrlHandler(ConsoleStopHandler, TRUE); }
 
 bool StopRequested() { return InterlockedCompareExchange(&stopCount, 0, 0) != 0; }
+
+void FailStopped() { Fail(L"stopped by Ctrl+C; no output written", EXIT_STOPPED); }
+
+void CheckNotStopped() {
+  if (StopRequested()) FailStopped();
+}

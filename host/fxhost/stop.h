@@ -14,5 +14,9 @@ void InstallStopHandler();
 // The handler itself (also for tests): TRUE for the events it turns into a stop.
 BOOL WINAPI ConsoleStopHandler(DWORD event);
 bool StopRequested();
+// Fails with EXIT_STOPPED: the run stopped by Ctrl+C, no output written.
+[[noreturn]] void FailStopped();
+// FailStopped once Ctrl+C has been pressed.
+void CheckNotStopped();
 
 #endif

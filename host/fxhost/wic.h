@@ -1,5 +1,5 @@
 // host/fxhost/wic.h
-// The system's imaging component (WIC) as the image reader and writer use it.
+// The system's imaging component (WIC) as the reader of BMP, GIF and ICO uses it.
 #ifndef POSTER_FXHOST_WIC_H
 #define POSTER_FXHOST_WIC_H
 

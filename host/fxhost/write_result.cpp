@@ -7,10 +7,7 @@
 #include "host/fxhost/image_write.h"
 #include "host/fxhost/progress.h"
 #include "host/fxhost/stats.h"
-
-void CheckNotStopped() {
-  if (StopRequested()) Fail(L"stopped by Ctrl+C; no output written", EXIT_STOPPED);
-}
+#include "host/fxhost/stop.h"
 
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
                        OutputType type, OutputFile* output, const Options& options,

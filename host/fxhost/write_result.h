@@ -19,7 +19,5 @@
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
                        OutputType type, OutputFile* output, const Options& options,
                        std::wstring* levels = nullptr);
-// Fails with EXIT_STOPPED once Ctrl+C has been pressed.
-void CheckNotStopped();
 
 #endif
