@@ -7,6 +7,7 @@
 
 #include "tests/support/case_name.h"
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_forms.h"
 #include "tests/rowkernel_tables.h"
 #include "tone/tonemap.h"
 
@@ -18,33 +19,33 @@ struct PlanCase {
   int bytesPerPixel;
   int levels[4];
   uint32_t features;
-  int path;
+  const char* form;
   int period;
 };
 
 const uint32_t kAll = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
 
 const PlanCase kPlanCases[] = {
-    {"IdentityRgb", 3, {256, 256, 256}, kAll, ROWKERNEL_COPY, 1},
-    {"IdentityWithoutVectors", 4, {256, 300, 256, 256}, 0, ROWKERNEL_COPY, 1},
-    {"DefaultsGrey", 1, {8}, kAll, ROWKERNEL_BANDS, 1},
-    {"DefaultsRgb", 3, {8, 8, 8}, kAll, ROWKERNEL_BANDS, 1},
-    {"DefaultsCmyk", 4, {8, 8, 8, 8}, kAll, ROWKERNEL_BANDS, 1},
-    {"DefaultsSse2Only", 3, {8, 8, 8}, ROWKERNEL_SSE2, ROWKERNEL_LEVELS, 1},
-    {"DefaultsNoVectors", 3, {8, 8, 8}, 0, ROWKERNEL_TABLE, 1},
-    {"UnlockedRgb", 3, {5, 3, 8}, kAll, ROWKERNEL_BANDS, 3},
-    {"UnlockedCmyk", 4, {8, 3, 5, 2}, kAll, ROWKERNEL_BANDS, 4},
-    {"TwoLevels", 3, {2, 2, 2}, kAll, ROWKERNEL_BANDS, 1},
-    {"TwoLevelsSse2Only", 3, {2, 3, 2}, ROWKERNEL_SSE2, ROWKERNEL_STEPS, 3},
-    {"OneValue", 1, {1}, kAll, ROWKERNEL_STEPS, 1},
-    {"ManyBandsRgb", 3, {40, 40, 40}, kAll, ROWKERNEL_BANDS, 1},
-    {"ManyLevelsSse2Only", 1, {14}, ROWKERNEL_SSE2, ROWKERNEL_LEVELS, 1},
-    {"NearlyIdentity", 3, {255, 254, 253}, kAll, ROWKERNEL_LEVELS, 3},
-    {"NearlyIdentityCmyk", 4, {255, 253, 254, 252}, kAll, ROWKERNEL_LEVELS, 4},
-    {"IdentityBesideLevels", 3, {256, 100, 256}, kAll, ROWKERNEL_LEVELS, 3},
-    {"NearlyIdentityNoVectors", 3, {255, 254, 253}, 0, ROWKERNEL_TABLE, 3},
+    {"IdentityRgb", 3, {256, 256, 256}, kAll, "copy", 1},
+    {"IdentityWithoutVectors", 4, {256, 300, 256, 256}, 0, "copy", 1},
+    {"DefaultsGrey", 1, {8}, kAll, "bands/ssse3", 1},
+    {"DefaultsRgb", 3, {8, 8, 8}, kAll, "bands/ssse3", 1},
+    {"DefaultsCmyk", 4, {8, 8, 8, 8}, kAll, "bands/ssse3", 1},
+    {"DefaultsSse2Only", 3, {8, 8, 8}, ROWKERNEL_SSE2, "levels/sse2", 1},
+    {"DefaultsNoVectors", 3, {8, 8, 8}, 0, "table", 1},
+    {"UnlockedRgb", 3, {5, 3, 8}, kAll, "bands/ssse3", 3},
+    {"UnlockedCmyk", 4, {8, 3, 5, 2}, kAll, "bands/ssse3", 4},
+    {"TwoLevels", 3, {2, 2, 2}, kAll, "bands/ssse3", 1},
+    {"TwoLevelsSse2Only", 3, {2, 3, 2}, ROWKERNEL_SSE2, "steps/sse2", 3},
+    {"OneValue", 1, {1}, kAll, "steps/sse2", 1},
+    {"ManyBandsRgb", 3, {40, 40, 40}, kAll, "bands/ssse3", 1},
+    {"ManyLevelsSse2Only", 1, {14}, ROWKERNEL_SSE2, "levels/sse2", 1},
+    {"NearlyIdentity", 3, {255, 254, 253}, kAll, "levels/sse2", 3},
+    {"NearlyIdentityCmyk", 4, {255, 253, 254, 252}, kAll, "levels/sse2", 4},
+    {"IdentityBesideLevels", 3, {256, 100, 256}, kAll, "levels/sse2", 3},
+    {"NearlyIdentityNoVectors", 3, {255, 254, 253}, 0, "table", 3},
     // Two levels fit neither the level form nor, beside 200, the other two.
-    {"TwoBesideMany", 3, {2, 200, 200}, kAll, ROWKERNEL_TABLE, 3},
+    {"TwoBesideMany", 3, {2, 200, 200}, kAll, "table", 3},
 };
 
 class Plan : public ::testing::TestWithParam<PlanCase> {};
@@ -55,7 +56,7 @@ TEST_P(Plan, ChoosesTheForm) {
   for (int k = 0; k < c.bytesPerPixel; ++k) PosterizedByToneMap(tables[k], c.levels[k]);
   RowKernel kernel;
   RowKernelPlan(&kernel, c.bytesPerPixel, tables, c.features);
-  EXPECT_EQ(kernel.path, c.path);
+  EXPECT_STREQ(RowKernelFormName(kernel.form), c.form);
   EXPECT_EQ(kernel.period, c.period);
 }
 

@@ -1,14 +1,13 @@
-// tone/rowkernel_levels.cpp
-// The level form (SSE2) for posterised tables of any band count: the band as in the
-// band form, b = ((s * 256 + 128) * n) >> 16, then its value v = (256 b + h) / d by the
-// exact multiply-and-shift division of 16-bit numbers by a constant (a magic multiplier
-// with one correction step, the final shift done as a multiply so that each lane has
-// its own). Posterisation to n levels gives d = n - 1 and h = d / 2; the identity d =
-// 256. Values above 255 saturate. The plan checks every input of every table with the
-// same arithmetic before it chooses this form. Built for SSE2 here only.
+// tone/rowkernel_levels_sse2.cpp
+// The level form on 16-byte vectors (SSE2) for posterised tables of any band count: the
+// band as in the band forms, b = ((s * 256 + 128) * n) >> 16, then its value v = (256 b
+// + h) / d by the exact multiply-and-shift division of 16-bit numbers by a constant (a
+// magic multiplier with one correction step, the final shift done as a multiply so that
+// each lane has its own). Posterisation to n levels gives d = n - 1 and h = d / 2; the
+// identity d = 256. Values above 255 saturate.
 #include <emmintrin.h>
 
-#include "tone/rowkernel_paths.h"
+#include "tone/rowkernel.h"
 
 // Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
 #define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
@@ -22,11 +21,10 @@ struct LaneWords {
   __m128i bands, add, magic, shift;
 };
 
-ROW_SSE2_INLINE LaneWords Load(const RowKernel* kernel, int q, int half) {
-  return {_mm_loadu_si128(Vec(kernel->bandMultiplier[q] + 8 * half)),
-          _mm_loadu_si128(Vec(kernel->levelAdd[q] + 8 * half)),
-          _mm_loadu_si128(Vec(kernel->levelMagic[q] + 8 * half)),
-          _mm_loadu_si128(Vec(kernel->levelShift[q] + 8 * half))};
+// Words w .. w + 7 of phase q.
+ROW_SSE2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
+  return {_mm_loadu_si128(Vec(c.bands[q] + w)), _mm_loadu_si128(Vec(c.add[q] + w)),
+          _mm_loadu_si128(Vec(c.magic[q] + w)), _mm_loadu_si128(Vec(c.shift[q] + w))};
 }
 
 // Eight words s * 256 + 128 to their values.
@@ -43,8 +41,8 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
                          uint32_t bytes) {
   LaneWords low[P], high[P];
   for (int q = 0; q < P; ++q) {
-    low[q] = Load(kernel, q, 0);
-    high[q] = Load(kernel, q, 1);
+    low[q] = Load(kernel->lane.levels, q, 0);
+    high[q] = Load(kernel->lane.levels, q, 8);
   }
   const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
   const uint32_t block = 16 * P;
@@ -62,6 +60,6 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
 
 }  // namespace
 
-RowKernelBlocks RowLevelsBlocks(const RowKernel* kernel) {
+RowKernelBlocks RowLevelsSse2(const RowKernel* kernel) {
   return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
 }

@@ -1,0 +1,61 @@
+// tone/rowkernel_levels_avx2.cpp
+// The level form on 32-byte vectors (AVX2): the band by a 16-bit multiply, its value by
+// the exact division of 16-bit numbers by a constant (see tone/rowkernel_levels_sse2.cpp).
+#include <immintrin.h>
+
+#include "tone/rowkernel.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
+#define ROW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+inline const __m256i* Vec(const void* p) { return reinterpret_cast<const __m256i*>(p); }
+
+struct LaneWords {
+  __m256i bands, add, magic, shift;
+};
+
+// Words w .. w + 15 of phase q.
+ROW_AVX2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
+  return {_mm256_loadu_si256(Vec(c.bands[q] + w)), _mm256_loadu_si256(Vec(c.add[q] + w)),
+          _mm256_loadu_si256(Vec(c.magic[q] + w)), _mm256_loadu_si256(Vec(c.shift[q] + w))};
+}
+
+// Sixteen words s * 256 + 128 to their values.
+ROW_AVX2_INLINE __m256i Value(__m256i w, const LaneWords& c) {
+  __m256i band = _mm256_mulhi_epu16(w, c.bands);
+  __m256i n = _mm256_add_epi16(_mm256_slli_epi16(band, 8), c.add);
+  __m256i t = _mm256_mulhi_epu16(n, c.magic);
+  __m256i x = _mm256_add_epi16(t, _mm256_srli_epi16(_mm256_sub_epi16(n, t), 1));
+  return _mm256_mulhi_epu16(x, c.shift);
+}
+
+template <int P>
+ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                         uint32_t bytes) {
+  LaneWords low[P], high[P];
+  for (int q = 0; q < P; ++q) {
+    low[q] = Load(kernel->lane.levels, q, 0);
+    high[q] = Load(kernel->lane.levels, q, 16);
+  }
+  const __m256i half = _mm256_set1_epi8(static_cast<char>(0x80));
+  const uint32_t block = 32 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      __m256i x = _mm256_loadu_si256(Vec(source + i + 32 * q));
+      __m256i v = _mm256_packus_epi16(Value(_mm256_unpacklo_epi8(half, x), low[q]),
+                                      Value(_mm256_unpackhi_epi8(half, x), high[q]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), v);
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) {
+  return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
+}

@@ -1,0 +1,72 @@
+// tone/rowkernel_levels_avx512.cpp
+// The level form on 64-byte vectors (AVX-512 BW): the band by a 16-bit multiply, its
+// value by the exact division of 16-bit numbers by a constant (see
+// tone/rowkernel_levels_sse2.cpp). The end of a row is done with masked loads and
+// stores, so the whole row is mapped here, in place as well.
+#include <immintrin.h>
+
+#include "tone/rowkernel.h"
+#include "tone/rowkernel_masks.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_AVX512 __attribute__((target("avx512f,avx512bw"), force_align_arg_pointer))
+#define ROW_AVX512_INLINE __attribute__((target("avx512f,avx512bw"), always_inline)) inline
+
+namespace {
+
+struct LaneWords {
+  __m512i bands, add, magic, shift;
+};
+
+// Words w .. w + 31 of phase q.
+ROW_AVX512_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
+  return {_mm512_loadu_si512(c.bands[q] + w), _mm512_loadu_si512(c.add[q] + w),
+          _mm512_loadu_si512(c.magic[q] + w), _mm512_loadu_si512(c.shift[q] + w)};
+}
+
+// 32 words s * 256 + 128 to their values.
+ROW_AVX512_INLINE __m512i Value(__m512i w, const LaneWords& c) {
+  __m512i band = _mm512_mulhi_epu16(w, c.bands);
+  __m512i n = _mm512_add_epi16(_mm512_slli_epi16(band, 8), c.add);
+  __m512i t = _mm512_mulhi_epu16(n, c.magic);
+  __m512i x = _mm512_add_epi16(t, _mm512_srli_epi16(_mm512_sub_epi16(n, t), 1));
+  return _mm512_mulhi_epu16(x, c.shift);
+}
+
+ROW_AVX512_INLINE __m512i Map(__m512i x, const LaneWords& low, const LaneWords& high) {
+  const __m512i half = _mm512_set1_epi8(static_cast<char>(0x80));
+  return _mm512_packus_epi16(Value(_mm512_unpacklo_epi8(half, x), low),
+                             Value(_mm512_unpackhi_epi8(half, x), high));
+}
+
+template <int P>
+ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                           uint32_t bytes) {
+  LaneWords low[P], high[P];
+  for (int q = 0; q < P; ++q) {
+    low[q] = Load(kernel->lane.levels, q, 0);
+    high[q] = Load(kernel->lane.levels, q, 32);
+  }
+  const uint32_t block = 64 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block)
+    for (int q = 0; q < P; ++q)
+      _mm512_storeu_si512(destination + i + 64 * q,
+                          Map(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
+  // The rest starts a block: whole vectors, then the last bytes masked.
+  int q = 0;
+  for (; i + 64 <= bytes; ++q, i += 64)
+    _mm512_storeu_si512(destination + i, Map(_mm512_loadu_si512(source + i), low[q], high[q]));
+  if (i < bytes) {
+    const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
+    _mm512_mask_storeu_epi8(destination + i, rest,
+                            Map(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel) {
+  return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
+}

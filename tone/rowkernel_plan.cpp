@@ -1,0 +1,267 @@
+// tone/rowkernel_plan.cpp
+// The planners of each kind of form. Each table is read once, for its value changes,
+// when a cost or a planner first needs them; every form is then checked against those
+// changes, band by band, with the arithmetic its vector code uses, before its constants
+// are filled for the kernel's lanes (16, 32 or 64 bytes) and phases.
+#include "tone/rowkernel_plan.h"
+
+#include <string.h>
+
+namespace {
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t w;
+  memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void ShapeOf(const uint8_t* table, RowShape* shape) {
+  int n = 0;
+  // Four entries at a time against the four before them; most words hold no change.
+  int t = 1;
+  for (; t + 3 < 256; t += 4) {
+    uint32_t differ = Load32(table + t) ^ Load32(table + t - 1);
+    for (int k = 0; differ; ++k, differ >>= 8)
+      if (differ & 0xFF) shape->at[n++] = (uint8_t)(t + k);
+  }
+  for (; t < 256; ++t)
+    if (table[t] != table[t - 1]) shape->at[n++] = (uint8_t)t;
+  shape->changes = n;
+}
+
+// The table position that lane j of vector q works on (constant divisors: a plan fills
+// hundreds of lanes).
+int LaneTable(const RowKernel* kernel, int q, int j) {
+  const int byte = kernel->lanes * q + j;
+  switch (kernel->period) {
+    case 3:
+      return byte % 3;
+    case 4:
+      return byte & 3;
+    default:
+      return 0;
+  }
+}
+
+// The phase masks of the lookup form for a period.
+struct PhaseMasks {
+  uint64_t of[ROWKERNEL_MAX_PHASES][4];
+};
+
+constexpr PhaseMasks MakePhaseMasks(int period) {
+  PhaseMasks masks{};
+  for (int q = 0; q < ROWKERNEL_MAX_PHASES; ++q)
+    for (int j = 0; j < 64; ++j) masks.of[q][(64 * q + j) % period] |= uint64_t{1} << j;
+  return masks;
+}
+
+constexpr PhaseMasks kPhases[3] = {MakePhaseMasks(1), MakePhaseMasks(3), MakePhaseMasks(4)};
+
+// Whether the table is value(b) on the n even bands of the inputs, where band b holds
+// the inputs s with ((s * 256 + 128) * n) >> 16 == b and value is a function object of
+// the band. Adjacent bands of equal value make one run.
+template <typename Value>
+bool IsBanded(const uint8_t* table, const RowShape& shape, int n, Value value) {
+  uint32_t previous = value(0);
+  if (previous != table[0]) return false;
+  int run = 0;
+  uint32_t start = 0;  // first input of band m
+  for (int m = 1; m < n; ++m) {
+    while (((start * 256 + 128) * (uint32_t)n) >> 16 < (uint32_t)m) ++start;
+    uint32_t v = value(m);
+    if (v == previous) continue;
+    if (run >= shape.changes || shape.at[run] != start || table[start] != v) return false;
+    ++run;
+    previous = v;
+  }
+  return run == shape.changes;
+}
+
+// Whether each run of equal values is one even band, as the band forms compute them.
+bool IsEvenlyCut(const uint8_t* table, const RowShape& shape) {
+  return IsBanded(table, shape, shape.changes + 1,
+                  [&](int m) { return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]); });
+}
+
+// The level forms' constants for one table.
+struct LevelWords {
+  uint16_t bands, add, magic, shift;
+};
+
+// The level forms' value of band b, in the 16-bit lanes of the vector code.
+uint32_t LevelValue(const LevelWords& c, uint32_t band) {
+  uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
+  uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
+  uint16_t x = (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1));
+  uint16_t q = (uint16_t)(((uint32_t)x * c.shift) >> 16);
+  return q > 255 ? 255 : q;
+}
+
+// (256 band + add) / d for d >= 3: the magic multiplier of the round-up method for
+// 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
+LevelWords Divisor(int bands, uint32_t d, uint32_t add) {
+  int l = 0;
+  while ((1u << l) < d) ++l;
+  LevelWords c;
+  c.bands = (uint16_t)bands;
+  c.add = (uint16_t)add;
+  c.magic = (uint16_t)(65536u * ((1u << l) - d) / d + 1);
+  c.shift = (uint16_t)(1u << (17 - l));
+  return c;
+}
+
+bool LevelWordsFor(const uint8_t* table, const RowShape& shape, LevelWords* out) {
+  const int runs = shape.changes + 1;
+  // One value everywhere; the identity; posterisation to n levels, where from about 171
+  // levels on the top two bands both come out 255 and so make one run.
+  LevelWords candidates[3];
+  int count = 0;
+  if (runs == 1) {
+    candidates[count++] = Divisor(1, 3, 3u * table[0]);
+  } else {
+    if (runs == 256) candidates[count++] = Divisor(256, 256, 128);
+    for (int n = runs; n <= runs + 1; ++n)
+      if (n - 1 >= 3 && n <= 256)
+        candidates[count++] = Divisor(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
+  }
+  for (int k = 0; k < count; ++k) {
+    const LevelWords& c = candidates[k];
+    if (IsBanded(table, shape, c.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+      *out = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void RowPlanBegin(RowPlanInput* input, const RowKernel* kernel) {
+  input->kernel = kernel;
+  input->shaped = false;
+}
+
+const RowShape& RowPlanShape(RowPlanInput* input, int position) {
+  if (!input->shaped) {
+    for (int p = 0; p < input->kernel->period; ++p)
+      ShapeOf(input->kernel->tables[p], &input->of[p]);
+    input->shaped = true;
+  }
+  return input->of[position];
+}
+
+int RowPlanMostChanges(RowPlanInput* input) {
+  int most = 0;
+  for (int p = 0; p < input->kernel->period; ++p)
+    if (RowPlanShape(input, p).changes > most) most = RowPlanShape(input, p).changes;
+  return most;
+}
+
+int RowPlanBandValues(RowPlanInput* input) {
+  int values = 0;
+  for (int p = 0; p < input->kernel->period; ++p) values += RowPlanShape(input, p).changes + 1;
+  return values;
+}
+
+bool RowPlanIsIdentity(const RowKernel* kernel) {
+  // Word k of the identity holds the bytes 4k .. 4k + 3.
+  for (int p = 0; p < kernel->period; ++p)
+    for (uint32_t k = 0; k < 64; ++k)
+      if (Load32(kernel->tables[p] + 4 * k) != 0x03020100u + 0x04040404u * k) return false;
+  return true;
+}
+
+bool RowPlanCopy(RowKernel* kernel, RowPlanInput*) { return RowPlanIsIdentity(kernel); }
+
+bool RowPlanAny(RowKernel*, RowPlanInput*) { return true; }
+
+bool RowPlanLookup(RowKernel* kernel, RowPlanInput*) {
+  // One table needs no masks.
+  if (kernel->period == 1 || kernel->lanes != 64) return kernel->period == 1;
+  const PhaseMasks& masks = kPhases[kernel->period == 3 ? 1 : 2];
+  memcpy(kernel->lane.lookup.phase, masks.of, sizeof masks.of);
+  return true;
+}
+
+bool RowPlanSteps(RowKernel* kernel, RowPlanInput* input) {
+  const int steps = RowPlanMostChanges(input);
+  if (steps > ROWKERNEL_MAX_STEPS) return false;
+  RowSteps& c = kernel->lane.steps;
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int j = 0; j < kernel->lanes; ++j) {
+      const int p = LaneTable(kernel, q, j);
+      const uint8_t* table = kernel->tables[p];
+      const RowShape& shape = RowPlanShape(input, p);
+      c.base[q][j] = table[0];
+      for (int k = 0; k < steps; ++k) {
+        if (k < shape.changes) {
+          int t = shape.at[k];
+          c.threshold[q][k][j] = (uint8_t)((t - 1) ^ 0x80);
+          c.delta[q][k][j] = (uint8_t)(table[t] - table[t - 1]);
+        } else {
+          c.threshold[q][k][j] = 0x7F;  // no biased byte is greater
+          c.delta[q][k][j] = 0;
+        }
+      }
+    }
+  kernel->count = steps;
+  return true;
+}
+
+bool RowPlanBands(RowKernel* kernel, RowPlanInput* input) {
+  RowBands& c = kernel->lane.bands;
+  int offset[4];
+  int entries = 0;
+  for (int p = 0; p < kernel->period; ++p) {
+    // Equal tables share their band values.
+    offset[p] = -1;
+    for (int e = 0; e < p && offset[p] < 0; ++e)
+      if (!memcmp(kernel->tables[e], kernel->tables[p], 256)) offset[p] = offset[e];
+    if (offset[p] >= 0) continue;
+    const RowShape& shape = RowPlanShape(input, p);
+    const int bands = shape.changes + 1;
+    if (entries + bands > ROWKERNEL_MAX_BAND_VALUES) return false;
+    if (!IsEvenlyCut(kernel->tables[p], shape)) return false;
+    uint8_t* values = c.values + entries;
+    values[0] = kernel->tables[p][0];
+    for (int m = 1; m < bands; ++m) values[m] = kernel->tables[p][shape.at[m - 1]];
+    offset[p] = entries;
+    entries += bands;
+  }
+  // Values past the last entry are never selected; they are set so that loading whole
+  // vectors of them reads defined bytes.
+  memset(c.values + entries, 0, ROWKERNEL_MAX_BAND_VALUES - entries);
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int w = 0; w < kernel->lanes; ++w) {
+      c.offset[q][w] = (uint8_t)offset[LaneTable(kernel, q, w)];
+      const int wordTable = LaneTable(kernel, q, RowWordLane(kernel->lanes, w));
+      c.multiplier[q][w] = (uint16_t)(RowPlanShape(input, wordTable).changes + 1);
+    }
+  kernel->count = entries;
+  // Every table 2^j bands (j < 8): the band is the top j bits, no multiply needed.
+  const int bands = RowPlanShape(input, 0).changes + 1;
+  int j = 0;
+  while ((1 << j) < bands) ++j;
+  bool shifted = (1 << j) == bands && j < 8;
+  for (int p = 1; p < kernel->period; ++p)
+    shifted = shifted && RowPlanShape(input, p).changes + 1 == bands;
+  kernel->bandShift = shifted ? 8 - j : 0;
+  return true;
+}
+
+bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
+  LevelWords words[4];
+  for (int p = 0; p < kernel->period; ++p)
+    if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), &words[p])) return false;
+  RowLevels& c = kernel->lane.levels;
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int w = 0; w < kernel->lanes; ++w) {
+      const LevelWords& d = words[LaneTable(kernel, q, RowWordLane(kernel->lanes, w))];
+      c.bands[q][w] = d.bands;
+      c.add[q][w] = d.add;
+      c.magic[q][w] = d.magic;
+      c.shift[q][w] = d.shift;
+    }
+  kernel->count = 0;
+  return true;
+}
