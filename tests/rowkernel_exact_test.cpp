@@ -124,6 +124,9 @@ const ShapeCase kShapes[] = {
        int pick = Between(0, 9, r);
        PosterizedByToneMap(t, pick == 0 ? 1 : pick == 1 ? 256 : Between(4, 255, r));
      }},
+    // 236 levels: the count whose values the short division misses.
+    {"LevelsExactDivision", Kind(ROWKERNEL_LEVELS), false, true,
+     [](uint8_t* t, int position, std::mt19937*) { PosterizedByToneMap(t, position == 1 ? 9 : 236); }},
     {"LevelsNearlyIdentity", Kind(ROWKERNEL_LEVELS), false, true,
      [](uint8_t* t, int position, std::mt19937*) { PosterizedByToneMap(t, 255 - position); }},
     {"Identity", Kind(ROWKERNEL_COPY), true, true,
@@ -145,9 +148,11 @@ std::string FormCaseName(const char* name) {
   return out;
 }
 
+// Whether this process may run the form: the processor has its instructions and
+// POSTER_SIMD leaves them.
 bool ProcessorRuns(int form) {
   const uint32_t needs = kRowKernelForms[form].features;
-  return (RowKernelProcessorFeatures() & needs) == needs;
+  return (RowKernelFeatures() & needs) == needs;
 }
 
 struct ExactCase {
@@ -222,7 +227,8 @@ class Exact : public ::testing::TestWithParam<ExactCase> {};
 TEST_P(Exact, EveryByteAsItsTable) {
   const ExactCase& c = GetParam();
   const RowKernelForm& form = kRowKernelForms[c.form];
-  if (!ProcessorRuns(c.form)) GTEST_SKIP() << form.name << ": this processor lacks its instructions";
+  if (!ProcessorRuns(c.form))
+    GTEST_SKIP() << form.name << ": needs instructions this processor lacks or POSTER_SIMD takes away";
   const int bpp = c.bytesPerPixel;
   std::mt19937 random(c.seed * 7919u + (unsigned)bpp);
   Tables tables;
@@ -268,7 +274,7 @@ TEST(RowKernelLevels, EveryLevelCount) {
       }
     }
     for (int bpp : {1, 3, 4}) {
-      RowKernelPlan(&kernel, bpp, tables.t, RowKernelProcessorFeatures());
+      RowKernelPlan(&kernel, bpp, tables.t, RowKernelFeatures());
       const std::vector<uint8_t> source = Pattern(256 + 5, bpp, levels);
       std::vector<uint8_t> out(source.size());
       RowKernelRun(&kernel, source.data(), out.data(), 256 + 5);
@@ -382,7 +388,8 @@ TEST(RowKernelPlanForm, WideBandsTakeTwiceTheValues) {
   BandTable(tables.t[0], ROWKERNEL_MAX_BAND_VALUES, &random);
   const int form = RowKernelFormIndex("bands/avx512vbmi");
   ASSERT_GE(form, 0);
-  if (!ProcessorRuns(form)) GTEST_SKIP() << "bands/avx512vbmi: this processor lacks its instructions";
+  if (!ProcessorRuns(form))
+    GTEST_SKIP() << "bands/avx512vbmi: needs instructions this processor lacks or POSTER_SIMD takes away";
   RowKernel kernel;
   ASSERT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form), 1);
   ExpectExact(kernel, tables, 1, {256, 1000, 63});

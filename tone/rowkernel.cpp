@@ -61,16 +61,22 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
   if (!Prepare(kernel, bytesPerPixel, tables)) return;
   RowPlanInput input;
   RowPlanBegin(&input, kernel);
-  // What each form this processor runs would cost, then the forms cheapest first until
-  // one reproduces the tables.
+  // What each form this processor runs would cost, then the forms cheapest first (in
+  // the table's order among equal costs) until one reproduces the tables. A form at the
+  // least cost is tried at once: none after it can be cheaper, and the costs of the
+  // others, which may need the tables' shapes, are then never worked out.
   struct Candidate {
     int form, cost;
   } candidates[ROWKERNEL_MAX_FORMS];
   int count = 0;
   for (int f = 0; f < kRowKernelFormCount && count < ROWKERNEL_MAX_FORMS; ++f) {
     if (!Runs(kRowKernelForms[f], features)) continue;
-    const int cost = kRowKernelForms[f].cost(&input);
+    int cost = kRowKernelForms[f].cost(&input);
     if (cost >= ROWKERNEL_NO_FIT) continue;
+    if (cost <= ROWKERNEL_FASTEST) {
+      if (Take(kernel, &input, f)) return;
+      continue;
+    }
     int at = count++;
     for (; at > 0 && candidates[at - 1].cost > cost; --at) candidates[at] = candidates[at - 1];
     candidates[at] = {f, cost};

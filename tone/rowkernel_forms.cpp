@@ -2,7 +2,8 @@
 // The table of row forms (see tone/rowkernel_forms.h). Costs are tenths of a
 // nanosecond per 64 bytes with source and destination in cache, measured form by form
 // on the development machine (`poster_bench --forms`); the plan takes the cheapest form
-// that fits, so only their order matters.
+// that fits, so only their order matters. The rows run from the least planning work
+// (the copy and the lookup need none) to the most.
 #include "tone/rowkernel_forms.h"
 
 #include <string.h>
@@ -49,28 +50,28 @@ const RowKernelForm kRowKernelForms[] = {
     {"copy", ROWKERNEL_COPY, 0, 0,
      [](RowPlanInput*) { return 0; }, RowPlanCopy, RowCopyLoop},
     {"lookup/avx512vbmi", ROWKERNEL_LOOKUP, kVbmi, 64,
-     [](RowPlanInput* in) { return Period(in) == 1 ? 13 : Period(in) == 3 ? 53 : 74; },
+     [](RowPlanInput* in) { return Period(in) == 1 ? 14 : Period(in) == 3 ? 49 : 62; },
      RowPlanLookup, RowLookupAvx512},
     {"bands/avx512vbmi", ROWKERNEL_BANDS, kVbmi, 64,
      [](RowPlanInput* in) {
-       return RowPlanBandValues(in) > ROWKERNEL_MAX_BAND_VALUES ? ROWKERNEL_NO_FIT
-                                                                : Period(in) == 1 ? 16 : 15;
+       if (RowPlanBandValues(in) > ROWKERNEL_MAX_BAND_VALUES) return (int)ROWKERNEL_NO_FIT;
+       return Period(in) == 3 ? 17 : 14;
      },
      RowPlanBands, RowBandsAvx512},
     {"levels/avx512bw", ROWKERNEL_LEVELS, ROWKERNEL_AVX512BW, 64,
-     [](RowPlanInput*) { return 28; }, RowPlanLevels, RowLevelsAvx512},
+     [](RowPlanInput* in) { return Period(in) == 3 ? 24 : 18; }, RowPlanLevels, RowLevelsAvx512},
     {"steps/avx2", ROWKERNEL_STEPS, ROWKERNEL_AVX2, 32,
      [](RowPlanInput* in) { return StepsCost(in, 6, 8); }, RowPlanSteps, RowStepsAvx2},
     {"bands/avx2", ROWKERNEL_BANDS, ROWKERNEL_AVX2, 32,
-     [](RowPlanInput* in) { return ShuffleBandsCost(in, 8, 7, 2); }, RowPlanBands, RowBandsAvx2},
+     [](RowPlanInput* in) { return ShuffleBandsCost(in, 8, 7, 7); }, RowPlanBands, RowBandsAvx2},
     {"levels/avx2", ROWKERNEL_LEVELS, ROWKERNEL_AVX2, 32,
-     [](RowPlanInput*) { return 47; }, RowPlanLevels, RowLevelsAvx2},
+     [](RowPlanInput* in) { return Period(in) == 3 ? 35 : 25; }, RowPlanLevels, RowLevelsAvx2},
     {"steps/sse2", ROWKERNEL_STEPS, ROWKERNEL_SSE2, 16,
      [](RowPlanInput* in) { return StepsCost(in, 12, 22); }, RowPlanSteps, RowStepsSse2},
     {"bands/ssse3", ROWKERNEL_BANDS, kSsse3, 16,
      [](RowPlanInput* in) { return ShuffleBandsCost(in, 17, 16, 3); }, RowPlanBands, RowBandsSsse3},
     {"levels/sse2", ROWKERNEL_LEVELS, ROWKERNEL_SSE2, 16,
-     [](RowPlanInput*) { return 80; }, RowPlanLevels, RowLevelsSse2},
+     [](RowPlanInput* in) { return Period(in) == 3 ? 50 : 48; }, RowPlanLevels, RowLevelsSse2},
     {"table", ROWKERNEL_TABLE, 0, 0,
      [](RowPlanInput*) { return 200; }, RowPlanAny, RowTableLoop},
 };

@@ -24,7 +24,11 @@ struct RowPlanInput;
 
 enum {
   ROWKERNEL_NO_FIT = 1 << 30,  // the cost of a form that does not fit the tables
-  ROWKERNEL_MAX_FORMS = 16     // rows the table may have
+  ROWKERNEL_MAX_FORMS = 16,    // rows the table may have
+  // No form maps faster than the caches feed it (about 1.5 ns per 64 bytes on the
+  // development machine): a lower cost counts as this, and among equal costs the
+  // table's order decides, so the rows list the forms with the least planning first.
+  ROWKERNEL_FASTEST = 15
 };
 
 struct RowKernelForm {

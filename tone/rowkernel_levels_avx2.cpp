@@ -1,6 +1,6 @@
 // tone/rowkernel_levels_avx2.cpp
 // The level form on 32-byte vectors (AVX2): the band by a 16-bit multiply, its value by
-// the exact division of 16-bit numbers by a constant (see tone/rowkernel_levels_sse2.cpp).
+// a division by a constant, short or exact (see tone/rowkernel_levels_sse2.cpp).
 #include <immintrin.h>
 
 #include "tone/rowkernel.h"
@@ -24,15 +24,17 @@ ROW_AVX2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
 }
 
 // Sixteen words s * 256 + 128 to their values.
+template <bool E>
 ROW_AVX2_INLINE __m256i Value(__m256i w, const LaneWords& c) {
   __m256i band = _mm256_mulhi_epu16(w, c.bands);
   __m256i n = _mm256_add_epi16(_mm256_slli_epi16(band, 8), c.add);
   __m256i t = _mm256_mulhi_epu16(n, c.magic);
-  __m256i x = _mm256_add_epi16(t, _mm256_srli_epi16(_mm256_sub_epi16(n, t), 1));
+  // The exact division's correction step; the short division goes without.
+  __m256i x = E ? _mm256_add_epi16(t, _mm256_srli_epi16(_mm256_sub_epi16(n, t), 1)) : t;
   return _mm256_mulhi_epu16(x, c.shift);
 }
 
-template <int P>
+template <int P, bool E>
 ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                          uint32_t bytes) {
   LaneWords low[P], high[P];
@@ -46,8 +48,8 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
       __m256i x = _mm256_loadu_si256(Vec(source + i + 32 * q));
-      __m256i v = _mm256_packus_epi16(Value(_mm256_unpacklo_epi8(half, x), low[q]),
-                                      Value(_mm256_unpackhi_epi8(half, x), high[q]));
+      __m256i v = _mm256_packus_epi16(Value<E>(_mm256_unpacklo_epi8(half, x), low[q]),
+                                      Value<E>(_mm256_unpackhi_epi8(half, x), high[q]));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), v);
     }
   }
@@ -57,5 +59,7 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
 }  // namespace
 
 RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) {
-  return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
+  const bool exact = kernel->lane.levels.exact != 0;
+  if (kernel->phases == 3) return exact ? &Blocks<3, true> : &Blocks<3, false>;
+  return exact ? &Blocks<1, true> : &Blocks<1, false>;
 }

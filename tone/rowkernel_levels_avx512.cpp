@@ -1,8 +1,9 @@
 // tone/rowkernel_levels_avx512.cpp
-// The level form on 64-byte vectors (AVX-512 BW): the band by a 16-bit multiply, its
-// value by the exact division of 16-bit numbers by a constant (see
-// tone/rowkernel_levels_sse2.cpp). The end of a row is done with masked loads and
-// stores, so the whole row is mapped here, in place as well.
+// The level form on 64-byte vectors (AVX-512 BW): 256 band + h from one 16-bit multiply
+// by 256 n, whose high half is 256 b plus bits below 256 that a three-way logic step
+// replaces by h; its value by the division of tone/rowkernel_levels_sse2.cpp. The end of
+// a row is done with masked loads and stores, so the whole row is mapped here, in place
+// as well.
 #include <immintrin.h>
 
 #include "tone/rowkernel.h"
@@ -20,26 +21,30 @@ struct LaneWords {
 
 // Words w .. w + 31 of phase q.
 ROW_AVX512_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
-  return {_mm512_loadu_si512(c.bands[q] + w), _mm512_loadu_si512(c.add[q] + w),
+  return {_mm512_loadu_si512(c.bandsHigh[q] + w), _mm512_loadu_si512(c.add[q] + w),
           _mm512_loadu_si512(c.magic[q] + w), _mm512_loadu_si512(c.shift[q] + w)};
 }
 
 // 32 words s * 256 + 128 to their values.
+template <bool E>
 ROW_AVX512_INLINE __m512i Value(__m512i w, const LaneWords& c) {
-  __m512i band = _mm512_mulhi_epu16(w, c.bands);
-  __m512i n = _mm512_add_epi16(_mm512_slli_epi16(band, 8), c.add);
+  // (high & 0xFF00) | add: h is below 256, or the band is always 0.
+  const __m512i top = _mm512_set1_epi16(static_cast<short>(0xFF00));
+  __m512i n = _mm512_ternarylogic_epi32(_mm512_mulhi_epu16(w, c.bands), top, c.add, 0xEA);
   __m512i t = _mm512_mulhi_epu16(n, c.magic);
-  __m512i x = _mm512_add_epi16(t, _mm512_srli_epi16(_mm512_sub_epi16(n, t), 1));
+  // The exact division's correction step; the short division goes without.
+  __m512i x = E ? _mm512_add_epi16(t, _mm512_srli_epi16(_mm512_sub_epi16(n, t), 1)) : t;
   return _mm512_mulhi_epu16(x, c.shift);
 }
 
+template <bool E>
 ROW_AVX512_INLINE __m512i Map(__m512i x, const LaneWords& low, const LaneWords& high) {
   const __m512i half = _mm512_set1_epi8(static_cast<char>(0x80));
-  return _mm512_packus_epi16(Value(_mm512_unpacklo_epi8(half, x), low),
-                             Value(_mm512_unpackhi_epi8(half, x), high));
+  return _mm512_packus_epi16(Value<E>(_mm512_unpacklo_epi8(half, x), low),
+                             Value<E>(_mm512_unpackhi_epi8(half, x), high));
 }
 
-template <int P>
+template <int P, bool E>
 ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                            uint32_t bytes) {
   LaneWords low[P], high[P];
@@ -52,15 +57,15 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
   for (; i + block <= bytes; i += block)
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
-                          Map(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
+                          Map<E>(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
-    _mm512_storeu_si512(destination + i, Map(_mm512_loadu_si512(source + i), low[q], high[q]));
+    _mm512_storeu_si512(destination + i, Map<E>(_mm512_loadu_si512(source + i), low[q], high[q]));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,
-                            Map(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
+                            Map<E>(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
   }
   return bytes;
 }
@@ -68,5 +73,7 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
 }  // namespace
 
 RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel) {
-  return kernel->phases == 3 ? &Blocks<3> : &Blocks<1>;
+  const bool exact = kernel->lane.levels.exact != 0;
+  if (kernel->phases == 3) return exact ? &Blocks<3, true> : &Blocks<3, false>;
+  return exact ? &Blocks<1, true> : &Blocks<1, false>;
 }

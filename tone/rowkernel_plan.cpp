@@ -83,52 +83,79 @@ bool IsEvenlyCut(const uint8_t* table, const RowShape& shape) {
                   [&](int m) { return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]); });
 }
 
-// The level forms' constants for one table.
+// The level forms' constants for one table: value = (256 band + add) / d as
+// ((n * magic) >> 16) times `shift`, high half (the short division), or with one
+// correction step between (the exact division of every 16-bit n).
 struct LevelWords {
   uint16_t bands, add, magic, shift;
+  bool exact;
 };
 
 // The level forms' value of band b, in the 16-bit lanes of the vector code.
 uint32_t LevelValue(const LevelWords& c, uint32_t band) {
   uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
   uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
-  uint16_t x = (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1));
+  uint16_t x = c.exact ? (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1)) : t;
   uint16_t q = (uint16_t)(((uint32_t)x * c.shift) >> 16);
   return q > 255 ? 255 : q;
 }
 
-// (256 band + add) / d for d >= 3: the magic multiplier of the round-up method for
+// The exact division for d >= 3: the magic multiplier of the round-up method for
 // 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
-LevelWords Divisor(int bands, uint32_t d, uint32_t add) {
+LevelWords ExactDivisor(int bands, uint32_t d, uint32_t add) {
   int l = 0;
   while ((1u << l) < d) ++l;
-  LevelWords c;
-  c.bands = (uint16_t)bands;
-  c.add = (uint16_t)add;
-  c.magic = (uint16_t)(65536u * ((1u << l) - d) / d + 1);
-  c.shift = (uint16_t)(1u << (17 - l));
-  return c;
+  return {(uint16_t)bands, (uint16_t)add, (uint16_t)(65536u * ((1u << l) - d) / d + 1),
+          (uint16_t)(1u << (17 - l)), true};
 }
 
-bool LevelWordsFor(const uint8_t* table, const RowShape& shape, LevelWords* out) {
+// The short division: the multiplier 2^(16 + s) / d rounded up (less `below`) with the
+// largest shift s that keeps it in 16 bits, the shift by s as the multiplier 2^(16 - s).
+// Exact only for some dividends, which the plan checks band by band.
+LevelWords ShortDivisor(int bands, uint32_t d, uint32_t add, uint32_t below) {
+  int s = 1;
+  while (s < 15 && ((1u << (17 + s)) + d - 1) / d <= 65535) ++s;
+  uint32_t magic = ((1u << (16 + s)) + d - 1) / d - below;
+  return {(uint16_t)bands, (uint16_t)add, (uint16_t)magic, (uint16_t)(1u << (16 - s)), false};
+}
+
+// The band count, divisor and addend of each way the table can be a level table: one
+// value everywhere; the identity; posterisation to n levels, where from about 171
+// levels on the top two bands both come out 255 and so make one run.
+int LevelCuts(const uint8_t* table, const RowShape& shape, uint32_t (*cuts)[3]) {
   const int runs = shape.changes + 1;
-  // One value everywhere; the identity; posterisation to n levels, where from about 171
-  // levels on the top two bands both come out 255 and so make one run.
-  LevelWords candidates[3];
   int count = 0;
   if (runs == 1) {
-    candidates[count++] = Divisor(1, 3, 3u * table[0]);
+    cuts[count][0] = 1, cuts[count][1] = 3, cuts[count++][2] = 3u * table[0];
   } else {
-    if (runs == 256) candidates[count++] = Divisor(256, 256, 128);
+    if (runs == 256) cuts[count][0] = 256, cuts[count][1] = 256, cuts[count++][2] = 128;
     for (int n = runs; n <= runs + 1; ++n)
       if (n - 1 >= 3 && n <= 256)
-        candidates[count++] = Divisor(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2);
+        cuts[count][0] = (uint32_t)n, cuts[count][1] = (uint32_t)(n - 1),
+        cuts[count++][2] = (uint32_t)(n - 1) / 2;
   }
+  return count;
+}
+
+bool LevelWordsFor(const uint8_t* table, const RowShape& shape, bool exact, LevelWords* out) {
+  uint32_t cuts[3][3];
+  const int count = LevelCuts(table, shape, cuts);
   for (int k = 0; k < count; ++k) {
-    const LevelWords& c = candidates[k];
-    if (IsBanded(table, shape, c.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
-      *out = c;
-      return true;
+    const int bands = (int)cuts[k][0];
+    LevelWords candidates[2];
+    int tries = 0;
+    if (exact) {
+      candidates[tries++] = ExactDivisor(bands, cuts[k][1], cuts[k][2]);
+    } else {
+      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 0);
+      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 1);
+    }
+    for (int i = 0; i < tries; ++i) {
+      const LevelWords& c = candidates[i];
+      if (IsBanded(table, shape, bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+        *out = c;
+        return true;
+      }
     }
   }
   return false;
@@ -250,18 +277,26 @@ bool RowPlanBands(RowKernel* kernel, RowPlanInput* input) {
 }
 
 bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
+  // The short division where it is exact for every table, else the exact one for all.
   LevelWords words[4];
-  for (int p = 0; p < kernel->period; ++p)
-    if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), &words[p])) return false;
+  bool exact = false;
+  for (int p = 0; p < kernel->period && !exact; ++p)
+    exact = !LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), false, &words[p]);
+  if (exact)
+    for (int p = 0; p < kernel->period; ++p)
+      if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), true, &words[p])) return false;
   RowLevels& c = kernel->lane.levels;
   for (int q = 0; q < kernel->phases; ++q)
     for (int w = 0; w < kernel->lanes; ++w) {
       const LevelWords& d = words[LaneTable(kernel, q, RowWordLane(kernel->lanes, w))];
       c.bands[q][w] = d.bands;
+      // 256 bands times 256 is one too many for a word; 65535 gives the same band.
+      c.bandsHigh[q][w] = (uint16_t)(d.bands >= 256 ? 65535 : d.bands * 256);
       c.add[q][w] = d.add;
       c.magic[q][w] = d.magic;
       c.shift[q][w] = d.shift;
     }
+  c.exact = exact ? 1 : 0;
   kernel->count = 0;
   return true;
 }
