@@ -54,10 +54,14 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
   }
   const uint32_t block = 64 * P;
   uint32_t i = 0;
-  for (; i + block <= bytes; i += block)
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q)
+      _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,
+                   _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
                           Map<E>(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
+  }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)

@@ -47,8 +47,10 @@ ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8
   const __m512i a = Load(table), b = Load(table + 64), c = Load(table + 128),
                 e = Load(table + 192);
   uint32_t i = 0;
-  for (; i + 64 <= bytes; i += 64)
+  for (; i + 64 <= bytes; i += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(source + i) + ROW_PREFETCH_AHEAD, _MM_HINT_T0);
     _mm512_storeu_si512(destination + i, LookUp(Load(source + i), a, b, c, e));
+  }
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,
@@ -63,10 +65,14 @@ ROW_VBMI uint32_t Tables(const RowKernel* kernel, const uint8_t* source, uint8_t
                          uint32_t bytes) {
   const uint32_t block = 64 * P;
   uint32_t i = 0;
-  for (; i + block <= bytes; i += block)
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q)
+      _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,
+                   _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
                           Phase<T>(kernel, Load(source + i + 64 * q), q));
+  }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)

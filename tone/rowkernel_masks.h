@@ -1,7 +1,8 @@
 // tone/rowkernel_masks.h
-// Byte masks for the ends of rows in the forms on 64-byte vectors. In 32-bit code a
-// 64-bit mask built in registers goes to the mask register through memory as two
-// halves, and the load then waits for both stores; masks read from a table do not.
+// What the forms on 64-byte vectors share: byte masks for the ends of rows, and how far
+// ahead they prefetch. In 32-bit code a 64-bit mask built in registers goes to the mask
+// register through memory as two halves, and the load then waits for both stores;
+// masks read from a table do not.
 #ifndef POSTER_TONE_ROWKERNEL_MASKS_H
 #define POSTER_TONE_ROWKERNEL_MASKS_H
 
@@ -19,6 +20,12 @@ constexpr RowFirstBytes MakeRowFirstBytes() {
 }
 
 inline constexpr RowFirstBytes kRowFirstBytes = MakeRowFirstBytes();
+
+// How far ahead of the vector being mapped the forms on 64-byte vectors ask for the
+// source: their loops do enough work per vector that the processor's own prefetching
+// falls behind on rows in memory (measured: about 0.75 of memcpy without, 0.9 with).
+// A prefetch is a hint: it reads nothing into registers and never faults.
+enum { ROW_PREFETCH_AHEAD = 1024 };
 
 // A mask read from memory with a mask load.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 RowLoadMask(
