@@ -57,7 +57,9 @@ struct RowBands {
 // The level forms: the band as in the band forms, then value = (256 band + add) / d with
 // d given as the magic multiplier and 2^(16 - final shift), with a correction step
 // between them when `exact` is set; all in word order. bandsHigh: 256 times the band
-// count (65535 for 256), whose product's high half is 256 band plus bits below 256.
+// count (65535 for 256), whose product's high half is 256 band plus bits below 256;
+// uniformShift: the final shift as a count from 1 to 7 when every lane has the same,
+// else 0.
 struct RowLevels {
   uint16_t bands[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
   uint16_t bandsHigh[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
@@ -65,6 +67,7 @@ struct RowLevels {
   uint16_t magic[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
   uint16_t shift[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
   int32_t exact;
+  int32_t uniformShift;
 };
 
 // The lookup form: bit j of phase[q][t] is set when byte j of vector q of a block maps

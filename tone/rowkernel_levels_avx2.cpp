@@ -24,17 +24,18 @@ ROW_AVX2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
 }
 
 // Sixteen words s * 256 + 128 to their values.
-template <bool E>
+// C: every lane's final shift is by C (1 to 7), else 0.
+template <bool E, int C>
 ROW_AVX2_INLINE __m256i Value(__m256i w, const LaneWords& c) {
   __m256i band = _mm256_mulhi_epu16(w, c.bands);
   __m256i n = _mm256_add_epi16(_mm256_slli_epi16(band, 8), c.add);
   __m256i t = _mm256_mulhi_epu16(n, c.magic);
   // The exact division's correction step; the short division goes without.
   __m256i x = E ? _mm256_add_epi16(t, _mm256_srli_epi16(_mm256_sub_epi16(n, t), 1)) : t;
-  return _mm256_mulhi_epu16(x, c.shift);
+  return C ? _mm256_srli_epi16(x, C) : _mm256_mulhi_epu16(x, c.shift);
 }
 
-template <int P, bool E>
+template <int P, bool E, int C>
 ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                          uint32_t bytes) {
   LaneWords low[P], high[P];
@@ -48,18 +49,29 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
       __m256i x = _mm256_loadu_si256(Vec(source + i + 32 * q));
-      __m256i v = _mm256_packus_epi16(Value<E>(_mm256_unpacklo_epi8(half, x), low[q]),
-                                      Value<E>(_mm256_unpackhi_epi8(half, x), high[q]));
+      __m256i v = _mm256_packus_epi16(Value<E, C>(_mm256_unpacklo_epi8(half, x), low[q]),
+                                      Value<E, C>(_mm256_unpackhi_epi8(half, x), high[q]));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), v);
     }
   }
   return i;
 }
 
+#define ROW_LEVELS_SHIFTS(P, E)                                                           \
+  {                                                                                      \
+    &Blocks<P, E, 0>, &Blocks<P, E, 1>, &Blocks<P, E, 2>, &Blocks<P, E, 3>, &Blocks<P, E, 4>, \
+        &Blocks<P, E, 5>, &Blocks<P, E, 6>, &Blocks<P, E, 7>                               \
+  }
+// By phases (1 or 3), then exact division, then the shift shared by every lane.
+const RowKernelBlocks kBlocks[2][2][8] = {
+    {ROW_LEVELS_SHIFTS(1, false), ROW_LEVELS_SHIFTS(1, true)},
+    {ROW_LEVELS_SHIFTS(3, false), ROW_LEVELS_SHIFTS(3, true)}};
+#undef ROW_LEVELS_SHIFTS
+
 }  // namespace
 
 RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) {
-  const bool exact = kernel->lane.levels.exact != 0;
-  if (kernel->phases == 3) return exact ? &Blocks<3, true> : &Blocks<3, false>;
-  return exact ? &Blocks<1, true> : &Blocks<1, false>;
+  const RowLevels& c = kernel->lane.levels;
+  if (c.uniformShift < 0 || c.uniformShift > 7) return nullptr;
+  return kBlocks[kernel->phases == 3][c.exact != 0][c.uniformShift];
 }

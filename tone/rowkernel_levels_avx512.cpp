@@ -26,7 +26,8 @@ ROW_AVX512_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
 }
 
 // 32 words s * 256 + 128 to their values.
-template <bool E>
+// C: every lane's final shift is by C (1 to 7), else 0.
+template <bool E, int C>
 ROW_AVX512_INLINE __m512i Value(__m512i w, const LaneWords& c) {
   // (high & 0xFF00) | add: h is below 256, or the band is always 0.
   const __m512i top = _mm512_set1_epi16(static_cast<short>(0xFF00));
@@ -34,17 +35,17 @@ ROW_AVX512_INLINE __m512i Value(__m512i w, const LaneWords& c) {
   __m512i t = _mm512_mulhi_epu16(n, c.magic);
   // The exact division's correction step; the short division goes without.
   __m512i x = E ? _mm512_add_epi16(t, _mm512_srli_epi16(_mm512_sub_epi16(n, t), 1)) : t;
-  return _mm512_mulhi_epu16(x, c.shift);
+  return C ? _mm512_srli_epi16(x, C) : _mm512_mulhi_epu16(x, c.shift);
 }
 
-template <bool E>
+template <bool E, int C>
 ROW_AVX512_INLINE __m512i Map(__m512i x, const LaneWords& low, const LaneWords& high) {
   const __m512i half = _mm512_set1_epi8(static_cast<char>(0x80));
-  return _mm512_packus_epi16(Value<E>(_mm512_unpacklo_epi8(half, x), low),
-                             Value<E>(_mm512_unpackhi_epi8(half, x), high));
+  return _mm512_packus_epi16(Value<E, C>(_mm512_unpacklo_epi8(half, x), low),
+                             Value<E, C>(_mm512_unpackhi_epi8(half, x), high));
 }
 
-template <int P, bool E>
+template <int P, bool E, int C>
 ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                            uint32_t bytes) {
   LaneWords low[P], high[P];
@@ -60,24 +61,35 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
                    _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
-                          Map<E>(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
+                          Map<E, C>(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
   }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
-    _mm512_storeu_si512(destination + i, Map<E>(_mm512_loadu_si512(source + i), low[q], high[q]));
+    _mm512_storeu_si512(destination + i, Map<E, C>(_mm512_loadu_si512(source + i), low[q], high[q]));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,
-                            Map<E>(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
+                            Map<E, C>(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
   }
   return bytes;
 }
 
+#define ROW_LEVELS_SHIFTS(P, E)                                                           \
+  {                                                                                      \
+    &Blocks<P, E, 0>, &Blocks<P, E, 1>, &Blocks<P, E, 2>, &Blocks<P, E, 3>, &Blocks<P, E, 4>, \
+        &Blocks<P, E, 5>, &Blocks<P, E, 6>, &Blocks<P, E, 7>                               \
+  }
+// By phases (1 or 3), then exact division, then the shift shared by every lane.
+const RowKernelBlocks kBlocks[2][2][8] = {
+    {ROW_LEVELS_SHIFTS(1, false), ROW_LEVELS_SHIFTS(1, true)},
+    {ROW_LEVELS_SHIFTS(3, false), ROW_LEVELS_SHIFTS(3, true)}};
+#undef ROW_LEVELS_SHIFTS
+
 }  // namespace
 
 RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel) {
-  const bool exact = kernel->lane.levels.exact != 0;
-  if (kernel->phases == 3) return exact ? &Blocks<3, true> : &Blocks<3, false>;
-  return exact ? &Blocks<1, true> : &Blocks<1, false>;
+  const RowLevels& c = kernel->lane.levels;
+  if (c.uniformShift < 0 || c.uniformShift > 7) return nullptr;
+  return kBlocks[kernel->phases == 3][c.exact != 0][c.uniformShift];
 }

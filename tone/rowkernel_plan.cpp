@@ -297,6 +297,12 @@ bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
       c.shift[q][w] = d.shift;
     }
   c.exact = exact ? 1 : 0;
+  // One shift for every table: a shift by a constant instead of a multiply.
+  c.uniformShift = 0;
+  for (int count = 1; count <= 7; ++count)
+    if (words[0].shift == 1u << (16 - count)) c.uniformShift = count;
+  for (int p = 1; p < kernel->period; ++p)
+    if (words[p].shift != words[0].shift) c.uniformShift = 0;
   kernel->count = 0;
   return true;
 }
