@@ -153,9 +153,12 @@ int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* desti
 }
 
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
-  // The map and its composed tables share one block, released before returning.
-  PosterizeRun* run = static_cast<PosterizeRun*>(BlockAlloc(sizeof(PosterizeRun)));
-  if (!run) return 0;
+  // The map and its composed tables share one block, released before returning; the
+  // run starts at the block's first 64-byte boundary (see RowKernel).
+  const uintptr_t align = alignof(PosterizeRun) - 1;
+  void* block = BlockAlloc((int32_t)(sizeof(PosterizeRun) + align));
+  if (!block) return 0;
+  PosterizeRun* run = reinterpret_cast<PosterizeRun*>(((uintptr_t)block + align) & ~align);
   ToneMapCreate(&run->map);
   SetUpCurves(&run->map, context->dataType, parms);
   PosterizeComposeTables(run);
@@ -165,7 +168,7 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   context->privateData = &run->map;
   int result = FrameRowDriver(context, ToneMapLine, 0);
   context->privateData = kept;
-  BlockFree(run);
+  BlockFree(block);
   return result;
 }
 

@@ -76,7 +76,9 @@ struct RowLookup {
   uint64_t phase[ROWKERNEL_MAX_PHASES][4];
 };
 
-struct RowKernel {
+// The tables and the constants are 64-byte aligned, so that the vector forms read
+// whole cache lines; storage for a RowKernel must be aligned so (see PosterizeApply).
+struct alignas(64) RowKernel {
   int32_t form;            // index in kRowKernelForms, or -1: nothing is written
   RowKernelBlocks blocks;  // the form's loop for this plan, chosen with it
   int32_t bytesPerPixel;   // 1, 3 or 4
@@ -85,7 +87,7 @@ struct RowKernel {
   int32_t phases;          // vectors per block: 3 for a period of 3, else 1
   int32_t count;           // steps: steps per lane; bands: band values in use
   int32_t bandShift;       // bands: 8 - j when every lane has 2^j bands (band = s >> it), else 0
-  uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
+  alignas(64) uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
   union {
     RowSteps steps;
     RowBands bands;
