@@ -45,14 +45,20 @@ ROW_AVX512_INLINE __m512i Map(__m512i x, const LaneWords& low, const LaneWords& 
                              Value<E, C>(_mm512_unpackhi_epi8(half, x), high));
 }
 
+// Vector q of a block. One phase's constants are read once and kept; three phases' do
+// not fit the registers, and copying them out at every row costs more than reading them
+// from the plan (aligned, in cache) as each vector needs them.
+template <int P, bool E, int C>
+ROW_AVX512_INLINE __m512i MapPhase(const RowLevels& c, const LaneWords& low, const LaneWords& high,
+                                   __m512i x, int q) {
+  return P == 1 ? Map<E, C>(x, low, high) : Map<E, C>(x, Load(c, q, 0), Load(c, q, 32));
+}
+
 template <int P, bool E, int C>
 ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                            uint32_t bytes) {
-  LaneWords low[P], high[P];
-  for (int q = 0; q < P; ++q) {
-    low[q] = Load(kernel->lane.levels, q, 0);
-    high[q] = Load(kernel->lane.levels, q, 32);
-  }
+  const RowLevels& c = kernel->lane.levels;
+  const LaneWords low = Load(c, 0, 0), high = Load(c, 0, 32);
   const uint32_t block = 64 * P;
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
@@ -61,16 +67,18 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
                    _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
-                          Map<E, C>(_mm512_loadu_si512(source + i + 64 * q), low[q], high[q]));
+                          MapPhase<P, E, C>(c, low, high, _mm512_loadu_si512(source + i + 64 * q), q));
   }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
-    _mm512_storeu_si512(destination + i, Map<E, C>(_mm512_loadu_si512(source + i), low[q], high[q]));
+    _mm512_storeu_si512(destination + i,
+                        MapPhase<P, E, C>(c, low, high, _mm512_loadu_si512(source + i), q));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
-    _mm512_mask_storeu_epi8(destination + i, rest,
-                            Map<E, C>(_mm512_maskz_loadu_epi8(rest, source + i), low[q], high[q]));
+    _mm512_mask_storeu_epi8(
+        destination + i, rest,
+        MapPhase<P, E, C>(c, low, high, _mm512_maskz_loadu_epi8(rest, source + i), q));
   }
   return bytes;
 }
