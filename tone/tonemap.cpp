@@ -241,9 +241,11 @@ ToneMap* ToneMapCreate(ToneMap* storage) {
   ToneMap* map = storage ? storage : (ToneMap*)BlockAlloc((int32_t)sizeof(ToneMap));
   if (!map) return nullptr;
   // A reset with flipped given writes every field and the whole table, so all eight
-  // resets give the same record: reset one and copy it.
+  // resets give the same record: reset one and copy it, doubling the copies each time.
+  static_assert(TONE_CURVES == 8, "1 + 1 + 2 + 4 curves");
   ToneCurveReset(&map->curves[0], 11, 0);
-  for (int c = 1; c < TONE_CURVES; ++c) map->curves[c] = map->curves[0];
+  for (int done = 1; done < TONE_CURVES; done *= 2)
+    memcpy(&map->curves[done], &map->curves[0], sizeof map->curves[0] * (size_t)done);
   map->channel = TONE_NONE;
   return map;
 }
