@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tone/rowdriver.h"
+
 namespace {
 
 FXBeginEffectFn beginEffect;
@@ -11,6 +13,8 @@ FXApplyEffectFn applyEffect;
 FXEndEffectFn endEffect;
 
 int FX NeverStop(int, int, int) { return 0; }
+
+int Nothing(int, int, int, unsigned char*, unsigned char*, int, void*, void*) { return 0; }
 
 template <typename Fn>
 bool Bind(HMODULE module, const char* name, Fn* out) {
@@ -79,3 +83,5 @@ EffectSession::~EffectSession() {
 }
 
 int EffectSession::Apply() { return applyEffect(&context_); }
+
+int EffectSession::DriveRowsOnly() { return FrameRowDriver(&context_, Nothing, 0); }

@@ -2,8 +2,10 @@
 // poster_bench: FXApplyEffect end to end (row driver, BuildLine, progress callback and
 // all) on stand-in frames, each run paired with a memcpy of the same bytes between the
 // same frames, so that the ratio to memcpy is taken run by run. Beside each case the
-// module's row form alone on the same rows and the plain two lookups per byte; the fixed
-// cost of a run; RGB defaults from 0.25 to 96 megapixels; every locked level count.
+// module's row form alone on the same rows and the plain two lookups per byte, and per
+// data type the rows alone (the row driver, the frame library and the progress callback
+// with nothing mapped); the fixed cost of a run; RGB defaults from 0.25 to 96
+// megapixels; every locked level count.
 // Prints plain tables. Options: --runs N (at least 7; default 9), --no-sweep,
 // --no-scaling, --only 24 or --only 1 (one size, nothing else), --simd CAP (sets
 // POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
@@ -109,6 +111,12 @@ bool Size(int width, int height, int runs, bool setup) {
     if (!MakeFrames(&frames, width, height, type.dataType)) {
       fprintf(stderr, "cannot make %d x %d frames\n", width, height);
       return false;
+    }
+    {
+      EffectSession session(&frames, kTexts[0], width, height);
+      if (!session.ok()) return false;
+      Measure rows = TimeAgainstMemcpy(&frames, runs, [&] { session.DriveRowsOnly(); });
+      PrintMeasure(type.name, "-", "rows alone", rows);
     }
     for (const char* text : kTexts) {
       BaselineTables tables;

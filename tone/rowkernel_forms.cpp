@@ -50,7 +50,7 @@ const RowKernelForm kRowKernelForms[] = {
     {"copy", ROWKERNEL_COPY, 0, 0,
      [](RowPlanInput*) { return 0; }, RowPlanCopy, RowCopyLoop},
     {"lookup/avx512vbmi", ROWKERNEL_LOOKUP, kVbmi, 64,
-     [](RowPlanInput* in) { return Period(in) == 1 ? 14 : Period(in) == 3 ? 49 : 62; },
+     [](RowPlanInput* in) { return Period(in) == 1 ? 14 : Period(in) == 3 ? 33 : 43; },
      RowPlanLookup, RowLookupAvx512},
     {"bands/avx512vbmi", ROWKERNEL_BANDS, kVbmi, 64,
      [](RowPlanInput* in) {
