@@ -39,7 +39,7 @@ int StepsCost(RowPlanInput* input, int perStep, int fixed) {
 // The shuffle band forms: one shuffle per 16 band values, at most 64 values; lanes of
 // their own (period 3 or 4) add their offsets.
 int ShuffleBandsCost(RowPlanInput* input, int perTable, int fixed, int offsets) {
-  const int values = RowPlanBandValues(input);  // at most: equal tables share their values
+  const int values = RowPlanBandValues(input);
   if (values > 64) return ROWKERNEL_NO_FIT;
   return fixed + perTable * ((values + 15) / 16) + (Period(input) != 1 ? offsets : 0);
 }

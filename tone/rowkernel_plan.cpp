@@ -185,8 +185,13 @@ int RowPlanMostChanges(RowPlanInput* input) {
 }
 
 int RowPlanBandValues(RowPlanInput* input) {
+  const RowKernel* kernel = input->kernel;
   int values = 0;
-  for (int p = 0; p < input->kernel->period; ++p) values += RowPlanShape(input, p).changes + 1;
+  for (int p = 0; p < kernel->period; ++p) {
+    bool shared = false;
+    for (int e = 0; e < p && !shared; ++e) shared = !memcmp(kernel->tables[e], kernel->tables[p], 256);
+    if (!shared) values += RowPlanShape(input, p).changes + 1;
+  }
   return values;
 }
 

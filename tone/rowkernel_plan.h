@@ -26,7 +26,7 @@ struct RowPlanInput {
 void RowPlanBegin(RowPlanInput* input, const RowKernel* kernel);
 const RowShape& RowPlanShape(RowPlanInput* input, int position);
 // The most value changes of one table, and the band values of all tables (each table's
-// changes plus one, tables equal to an earlier one counted again: an upper bound).
+// changes plus one; a table equal to an earlier one shares its values).
 int RowPlanMostChanges(RowPlanInput* input);
 int RowPlanBandValues(RowPlanInput* input);
 
