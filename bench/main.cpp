@@ -7,7 +7,7 @@
 // with nothing mapped); the fixed cost of a run; RGB defaults from 0.25 to 96
 // megapixels; every locked level count.
 // Prints plain tables. Options: --runs N (at least 7; default 9), --no-sweep,
-// --no-scaling, --only 24 or --only 1 (one size, nothing else), --simd CAP (sets
+// --no-scaling, --only 24, 1, scaling or sweep (that part alone), --simd CAP (sets
 // POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
 // --forms (every form alone in cache, nothing else).
 #include <stdio.h>
@@ -251,8 +251,11 @@ int main(int argc, char** argv) {
     } else if (!strcmp(argv[i], "--no-scaling")) {
       scaling = false;
     } else if (!strcmp(argv[i], "--only") && i + 1 < argc) {
-      only = atoi(argv[++i]);
-      sweep = scaling = false;
+      // One part: a size (24 or 1), the size series or the sweep.
+      const char* part = argv[++i];
+      scaling = !strcmp(part, "scaling");
+      sweep = !strcmp(part, "sweep");
+      only = scaling || sweep ? -1 : atoi(part);
     } else if (!strcmp(argv[i], "--simd") && i + 1 < argc) {
       // Before the module loads and before anything here asks for the features.
       SetEnvironmentVariableA("POSTER_SIMD", argv[++i]);
@@ -260,7 +263,8 @@ int main(int argc, char** argv) {
       forms = true;
     } else {
       fprintf(stderr,
-              "usage: poster_bench [--runs N] [--no-sweep] [--no-scaling] [--only 24|1]"
+              "usage: poster_bench [--runs N] [--no-sweep] [--no-scaling]"
+              " [--only 24|1|scaling|sweep]"
               " [--simd none|sse2|ssse3|avx2|avx512] [--forms]\n");
       return 2;
     }
@@ -275,8 +279,8 @@ int main(int argc, char** argv) {
   }
   if (!LoadEffect()) return 1;
   printf("x memcpy: memcpy time over effect time, run by run\n");
-  if (only != 1 && !Size(6000, 4000, runs, false)) return 1;
-  if (only != 24 && !Size(1000, 1000, 5 * runs, true)) return 1;
+  if ((only == 0 || only == 24) && !Size(6000, 4000, runs, false)) return 1;
+  if ((only == 0 || only == 1) && !Size(1000, 1000, 5 * runs, true)) return 1;
   if (scaling && !Scaling(runs)) return 1;
   if (sweep)
     for (const TypeCase& type : kTypes)

@@ -56,15 +56,11 @@ ROW_VBMI uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   const __m512i mask = _mm512_set1_epi8(static_cast<char>(0xFF >> kernel->bandShift));
   const uint32_t block = 64 * P;
   uint32_t i = 0;
-  for (; i + block <= bytes; i += block) {
-    for (int q = 0; q < P; ++q)
-      _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,
-                   _MM_HINT_T0);
+  for (; i + block <= bytes; i += block)
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
                           Map<W, O, S>(_mm512_loadu_si512(source + i + 64 * q), lanes[q], values,
                                        more, shift, mask));
-  }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)

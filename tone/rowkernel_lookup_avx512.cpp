@@ -47,10 +47,8 @@ ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8
   const __m512i a = Load(table), b = Load(table + 64), c = Load(table + 128),
                 e = Load(table + 192);
   uint32_t i = 0;
-  for (; i + 64 <= bytes; i += 64) {
-    _mm_prefetch(reinterpret_cast<const char*>(source + i) + ROW_PREFETCH_AHEAD, _MM_HINT_T0);
+  for (; i + 64 <= bytes; i += 64)
     _mm512_storeu_si512(destination + i, LookUp(Load(source + i), a, b, c, e));
-  }
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,

@@ -21,10 +21,12 @@ constexpr RowFirstBytes MakeRowFirstBytes() {
 
 inline constexpr RowFirstBytes kRowFirstBytes = MakeRowFirstBytes();
 
-// How far ahead of the vector being mapped the forms on 64-byte vectors ask for the
-// source: their loops do enough work per vector that the processor's own prefetching
-// falls behind on rows in memory (measured: about 0.75 of memcpy without, 0.9 with).
-// A prefetch is a hint: it reads nothing into registers and never faults.
+// How far ahead of the vector being mapped the heavier forms on 64-byte vectors (the
+// level form, and the lookup with a table per byte position) ask for the source: they do
+// enough work per vector that the processor's own prefetching falls behind on rows in
+// memory (measured: about 0.75 of memcpy without, 0.9 with); for the lighter ones it
+// was no better or worse. A prefetch is a hint: it reads nothing into registers and
+// never faults.
 enum { ROW_PREFETCH_AHEAD = 1024 };
 
 // A mask read from memory with a mask load.
