@@ -6,6 +6,7 @@
 // A form this processor cannot run is skipped by name.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <random>
@@ -254,6 +255,70 @@ TEST_P(Exact, EveryByteAsItsTable) {
 
 INSTANTIATE_TEST_SUITE_P(RowKernel, Exact, ::testing::ValuesIn(ExactCases()),
                          [](const ::testing::TestParamInfo<ExactCase>& p) { return p.param.name; });
+
+// A page of memory followed by a page that may not be touched.
+class PageEnd {
+ public:
+  PageEnd() {
+    base_ = static_cast<uint8_t*>(
+        VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    if (base_) VirtualProtect(base_ + kPage, kPage, PAGE_NOACCESS, &old);
+  }
+  ~PageEnd() {
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+  }
+  PageEnd(const PageEnd&) = delete;
+  PageEnd& operator=(const PageEnd&) = delete;
+  bool ok() const { return base_ != nullptr; }
+  // The last n bytes before the no-access page.
+  uint8_t* Last(size_t n) { return base_ + kPage - n; }
+
+ private:
+  static const size_t kPage = 4096;
+  uint8_t* base_ = nullptr;
+};
+
+// Rows that end where a no-access page begins, source and destination, and in place:
+// every form maps every length up to a few blocks without reading or writing past the
+// row (a fault ends the test program).
+TEST(RowKernelPageEnd, EveryFormStaysInsideTheRow) {
+  PageEnd sourcePage, destinationPage;
+  ASSERT_TRUE(sourcePage.ok() && destinationPage.ok());
+  std::mt19937 random(23);
+  for (int form = 0; form < kRowKernelFormCount; ++form) {
+    const RowKernelForm& f = kRowKernelForms[form];
+    if (!ProcessorRuns(form)) continue;
+    for (int bpp : {1, 3, 4}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(bpp) + " bytes per pixel");
+      Tables tables;
+      for (int k = 0; k < bpp; ++k) {
+        if (f.kind == ROWKERNEL_COPY)
+          PosterizedByToneMap(tables.t[k], 256);
+        else if (f.kind == ROWKERNEL_TABLE || f.kind == ROWKERNEL_LOOKUP)
+          RandomTable(tables.t[k], &random);
+        else
+          PosterizedByToneMap(tables.t[k], 4 + 2 * k);
+      }
+      RowKernel kernel;
+      ASSERT_EQ(RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, form), 1);
+      const int block = (f.lanes ? f.lanes : 16) * 3;
+      for (int pixels = 0; pixels <= 3 * block / bpp + 2; ++pixels) {
+        const size_t bytes = (size_t)pixels * bpp;
+        const std::vector<uint8_t> row = Pattern(pixels, bpp, pixels);
+        uint8_t* in = sourcePage.Last(bytes);
+        uint8_t* out = destinationPage.Last(bytes);
+        if (bytes) memcpy(in, row.data(), bytes);
+        RowKernelRun(&kernel, in, out, pixels);
+        for (size_t i = 0; i < bytes; ++i)
+          ASSERT_EQ(out[i], tables.t[i % bpp][row[i]]) << pixels << " pixels, byte " << i;
+        RowKernelRun(&kernel, in, in, pixels);
+        for (size_t i = 0; i < bytes; ++i)
+          ASSERT_EQ(in[i], tables.t[i % bpp][row[i]]) << pixels << " pixels in place, byte " << i;
+      }
+    }
+  }
+}
 
 // Every level count the effect can set, alone and beside another count: each level form
 // takes every count from 4 up, and whatever form the plan picks is exact.
