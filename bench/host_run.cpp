@@ -9,11 +9,15 @@
 #include "host/fxclient/effect_record.h"
 #include "host/fxclient/fx_exports.h"
 
+#include "tone/rowdriver.h"
+
 namespace {
 
 FxExports effect;
 
 int FX NeverStop(int, int, int) { return 0; }
+
+int Nothing(int, int, int, unsigned char*, unsigned char*, int, void*, void*) { return 0; }
 
 }  // namespace
 
@@ -70,3 +74,5 @@ EffectSession::~EffectSession() {
 }
 
 int EffectSession::Apply() { return effect.applyEffect(&context_); }
+
+int EffectSession::DriveRowsOnly() { return FrameRowDriver(&context_, Nothing, 0); }

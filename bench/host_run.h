@@ -37,6 +37,10 @@ class EffectSession {
   bool ok() const { return ok_; }
   // FXApplyEffect's result.
   int Apply();
+  // The module's row driver over the same record with a transform that does nothing:
+  // the progress reports and the frame library's rows alone (the module's code, linked
+  // from poster_core). Its result.
+  int DriveRowsOnly();
 
  private:
   FxEffectContext context_;

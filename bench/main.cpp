@@ -1,21 +1,32 @@
 // bench/main.cpp
 // poster_bench: FXApplyEffect end to end (row driver, BuildLine, progress callback and
-// all) on stand-in frames of 24 and 1 megapixels, each run paired with a memcpy of the
-// same bytes between the same buffers, so that the ratio to memcpy is taken run by run.
-// Prints a plain table. Options: --runs N (at least 7; default 9), --no-sweep, --only 24 or
-// --only 1 (one size, no sweep).
+// all) on stand-in frames, each run paired with a memcpy of the same bytes between the
+// same frames, so that the ratio to memcpy is taken run by run. Beside each case the
+// module's row form alone on the same rows and the plain two lookups per byte, and per
+// data type the rows alone (the row driver, the frame library and the progress callback
+// with nothing mapped); the fixed cost of a run; RGB defaults from 0.25 to 96
+// megapixels; every locked level count.
+// Prints plain tables. Options: --runs N (at least 7; default 9), --no-sweep,
+// --no-scaling, --only 24, 1, scaling or sweep (that part alone), --simd CAP (sets
+// POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
+// --forms (every form alone in cache, nothing else).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/baseline.h"
+#include "bench/forms_in_cache.h"
 #include "bench/host_run.h"
+#include "bench/loop_alone.h"
+#include "bench/measure.h"
 #include "bench/timing.h"
 #include "tone/posterize.h"
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_forms.h"
 
 namespace {
 
@@ -27,75 +38,26 @@ struct TypeCase {
 };
 const TypeCase kTypes[] = {{"grey", 0}, {"RGB", 3}, {"CMYK", 4}};
 
-const char* FormName(int path) {
-  switch (path) {
-    case ROWKERNEL_COPY:
-      return "copy";
-    case ROWKERNEL_TABLE:
-      return "table";
-    case ROWKERNEL_STEPS:
-      return "steps";
-    case ROWKERNEL_BANDS:
-      return "bands";
-    case ROWKERNEL_LEVELS:
-      return "levels";
-    default:
-      return "none";
-  }
+std::string Features(uint32_t features) {
+  static const struct {
+    uint32_t bit;
+    const char* name;
+  } kNames[] = {{ROWKERNEL_SSE2, "SSE2"},
+                {ROWKERNEL_SSSE3, "SSSE3"},
+                {ROWKERNEL_AVX2, "AVX2"},
+                {ROWKERNEL_AVX512BW, "AVX512BW"},
+                {ROWKERNEL_AVX512VBMI, "AVX512VBMI"}};
+  std::string out;
+  for (const auto& n : kNames)
+    if (features & n.bit) out += std::string(out.empty() ? "" : " ") + n.name;
+  return out.empty() ? "none" : out;
 }
 
 // The form the module's plan picks for these tables on this processor.
 const char* Form(const BaselineTables& tables) {
   RowKernel kernel;
-  RowKernelPlan(&kernel, tables.bytesPerPixel, tables.composed, RowKernelFeatures());
-  return FormName(kernel.path);
-}
-
-struct Measure {
-  Spread mbps;    // of the measured loop
-  Spread ratio;   // measured speed over memcpy's, run by run
-  Spread memcpy;  // memcpy's MB/s in the same runs
-};
-
-// Runs `body` and a memcpy of the frame's bytes alternately, runs times each.
-template <typename Body>
-Measure Time(BenchFrames* frames, int runs, Body body) {
-  const double megabytes = (double)frames->bytes / 1e6;
-  uint8_t* from = frames->source->Pixels();
-  uint8_t* to = frames->destination->Pixels();
-  memcpy(to, from, frames->bytes);  // warm both buffers
-  body();
-  std::vector<double> speed, ratio, copy;
-  for (int r = 0; r < runs; ++r) {
-    double t0 = Now();
-    memcpy(to, from, frames->bytes);
-    double t1 = Now();
-    body();
-    double t2 = Now();
-    copy.push_back(megabytes / (t1 - t0));
-    speed.push_back(megabytes / (t2 - t1));
-    ratio.push_back((t1 - t0) / (t2 - t1));
-  }
-  return {SpreadOf(speed), SpreadOf(ratio), SpreadOf(copy)};
-}
-
-std::string Range(const Spread& s, const char* format) {
-  char m[32], lo[32], hi[32], out[112];
-  snprintf(m, sizeof m, format, s.median);
-  snprintf(lo, sizeof lo, format, s.low);
-  snprintf(hi, sizeof hi, format, s.high);
-  snprintf(out, sizeof out, "%s [%s-%s]", m, lo, hi);
-  return out;
-}
-
-void PrintHeader() {
-  printf("%-5s %-18s %-12s %-20s %-18s %s\n", "type", "parameters", "loop", "MB/s", "x memcpy",
-         "memcpy MB/s");
-}
-
-void PrintRow(const char* type, const char* text, const char* loop, const Measure& m) {
-  printf("%-5s %-18s %-12s %-20s %-18s %s\n", type, text, loop, Range(m.mbps, "%.0f").c_str(),
-         Range(m.ratio, "%.2f").c_str(), Range(m.memcpy, "%.0f").c_str());
+  PlanLikeTheEffect(&kernel, tables);
+  return RowKernelFormName(kernel.form);
 }
 
 int ApplyChecked(EffectSession* session) {
@@ -113,10 +75,11 @@ double SetupSeconds(BenchFrames* frames, const char* text, int runs) {
   if (!session.ok()) return 0;
   ApplyChecked(&session);
   std::vector<double> t;
+  const int repeats = 20;  // per sample, so the timer's own cost drops out
   for (int r = 0; r < runs; ++r) {
     double t0 = Now();
-    ApplyChecked(&session);
-    t.push_back(Now() - t0);
+    for (int k = 0; k < repeats; ++k) ApplyChecked(&session);
+    t.push_back((Now() - t0) / repeats);
   }
   return SpreadOf(t).median;
 }
@@ -127,7 +90,7 @@ double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int run
   static PosterizeRun run;
   run.map = tables.map;
   std::vector<double> t;
-  const int repeats = 100;  // per sample, so the timer's own cost drops out
+  const int repeats = 100;
   for (int r = 0; r < runs; ++r) {
     double t0 = Now();
     for (int k = 0; k < repeats; ++k) {
@@ -142,12 +105,18 @@ double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int run
 bool Size(int width, int height, int runs, bool setup) {
   printf("\n%d x %d (%.0f MP), source and destination distinct, %d runs\n", width, height,
          width * (double)height / 1e6, runs);
-  PrintHeader();
+  PrintMeasureHeader("type");
   for (const TypeCase& type : kTypes) {
     BenchFrames frames;
     if (!MakeFrames(&frames, width, height, type.dataType)) {
       fprintf(stderr, "cannot make %d x %d frames\n", width, height);
       return false;
+    }
+    {
+      EffectSession session(&frames, kTexts[0], width, height);
+      if (!session.ok()) return false;
+      Measure rows = TimeAgainstMemcpy(&frames, runs, [&] { session.DriveRowsOnly(); });
+      PrintMeasure(type.name, "-", "rows alone", rows);
     }
     for (const char* text : kTexts) {
       BaselineTables tables;
@@ -157,16 +126,20 @@ bool Size(int width, int height, int runs, bool setup) {
         fprintf(stderr, "FXBeginEffect failed\n");
         return false;
       }
-      Measure effect = Time(&frames, runs, [&] { ApplyChecked(&session); });
-      PrintRow(type.name, text, (std::string("effect/") + Form(tables)).c_str(), effect);
-      Measure plain = Time(&frames, runs, [&] { TwoLookupRun(&frames, tables); });
-      PrintRow(type.name, text, "two lookups", plain);
+      Measure effect = TimeAgainstMemcpy(&frames, runs, [&] { ApplyChecked(&session); });
+      PrintMeasure(type.name, text, (std::string("effect ") + Form(tables)).c_str(), effect);
+      RowKernel kernel;
+      PlanLikeTheEffect(&kernel, tables);
+      Measure alone = TimeAgainstMemcpy(&frames, runs, [&] { LoopAloneRun(&frames, kernel); });
+      PrintMeasure(type.name, text, "form alone", alone);
+      Measure plain = TimeAgainstMemcpy(&frames, runs, [&] { TwoLookupRun(&frames, tables); });
+      PrintMeasure(type.name, text, "two lookups", plain);
       if (setup && !strcmp(text, kTexts[0])) {
         double fixed = SetupSeconds(&frames, text, 4 * runs + 1);
         double own = ComposeAndPlanSeconds(tables, type.dataType, 4 * runs + 1);
         double run = (double)frames.bytes / 1e6 / effect.mbps.median;
         printf(
-            "%-5s %-18s set-up: whole effect on a 1 x 1 area %.1f us = %.1f %% of the run;"
+            "%-8s %-18s set-up: whole effect on a 1 x 1 area %.2f us = %.2f %% of the run;"
             " composing and planning %.2f us = %.2f %%\n",
             type.name, text, fixed * 1e6, 100 * fixed / run, own * 1e6, 100 * own / run);
       }
@@ -176,50 +149,90 @@ bool Size(int width, int height, int runs, bool setup) {
   return true;
 }
 
-// Every locked level count on RGB against one composed table, byte at a time.
-bool Sweep(int width, int height, int runs) {
-  printf(
-      "\nRGB %d x %d, locked level counts: effect against one composed table per channel,"
-      " byte at a time (%d runs)\n",
-      width, height, runs);
-  printf("%-6s %-6s %-20s %-20s %-18s %s\n", "levels", "form", "effect MB/s", "byte table MB/s",
-         "effect/byte", "effect x memcpy");
+// RGB defaults over a range of sizes: time per run and speed against memcpy.
+bool Scaling(int runs) {
+  struct Area {
+    int width, height;
+  } const kAreas[] = {{500, 500}, {1000, 1000}, {3000, 2000}, {6000, 4000}, {12000, 8000}};
+  const char* text = kTexts[0];
+  printf("\nRGB \"%s\" by size, source and destination distinct\n", text);
+  printf("%-8s %-6s %-20s %-20s %-18s %s\n", "MP", "runs", "effect us", "MB/s", "x memcpy",
+         "memcpy MB/s");
+  for (const Area& area : kAreas) {
+    BenchFrames frames;
+    if (!MakeFrames(&frames, area.width, area.height, 3)) {
+      fprintf(stderr, "cannot make %d x %d frames\n", area.width, area.height);
+      return false;
+    }
+    EffectSession session(&frames, text, area.width, area.height);
+    if (!session.ok()) return false;
+    const double megapixels = area.width * (double)area.height / 1e6;
+    const int n = megapixels <= 1 ? 5 * runs : runs;
+    Measure m = TimeAgainstMemcpy(&frames, n, [&] { ApplyChecked(&session); });
+    const double megabytes = (double)frames.bytes / 1e6;
+    Spread us = {megabytes / m.mbps.median * 1e6, megabytes / m.mbps.high * 1e6,
+                 megabytes / m.mbps.low * 1e6};
+    printf("%-8.2f %-6d %-20s %-20s %-18s %s\n", megapixels, n, Range(us, "%.0f").c_str(),
+           Range(m.mbps, "%.0f").c_str(), Range(m.ratio, "%.2f").c_str(),
+           Range(m.memcpy, "%.0f").c_str());
+    FreeFrames(&frames);
+  }
+  return true;
+}
+
+// Every locked level count of a data type against memcpy; for RGB also against one
+// composed table per channel, byte at a time.
+bool Sweep(const TypeCase& type, int width, int height, int runs) {
+  const bool byte = type.dataType == 3;
+  printf("\n%s %d x %d, locked level counts, %d runs%s\n", type.name, width, height, runs,
+         byte ? "; effect against one composed table per channel, byte at a time" : "");
+  printf("%-6s %-18s %-20s %-18s %-20s %s\n", "levels", "form", "effect MB/s", "effect x memcpy",
+         "byte table MB/s", "effect/byte");
   BenchFrames frames;
-  if (!MakeFrames(&frames, width, height, 3)) return false;
-  double worst = 1e9;
-  int worstLevels = 0;
+  if (!MakeFrames(&frames, width, height, type.dataType)) return false;
+  double worst = 1e9, worstByte = 1e9;
+  int worstLevels = 0, worstByteLevels = 0;
+  const double megabytes = (double)frames.bytes / 1e6;
   for (int levels = 2; levels <= 256; ++levels) {
     char text[64];
     snprintf(text, sizeof text, "1 %d %d %d %d", levels, levels, levels, levels);
     BaselineTables tables;
-    MakeBaselineTables(&tables, 3, text);
+    MakeBaselineTables(&tables, type.dataType, text);
     EffectSession session(&frames, text, width, height);
     if (!session.ok()) return false;
-    // Pairs of effect and byte-table runs, the ratio taken pair by pair.
-    std::vector<double> effect, byte, ratio, copy;
-    const double megabytes = (double)frames.bytes / 1e6;
+    std::vector<double> effect, bytes, ratio, copy;
     ApplyChecked(&session);
-    ComposedByteRun(&frames, tables);
     for (int r = 0; r < runs; ++r) {
       double t0 = Now();
       memcpy(frames.destination->Pixels(), frames.source->Pixels(), frames.bytes);
       double t1 = Now();
       ApplyChecked(&session);
       double t2 = Now();
-      ComposedByteRun(&frames, tables);
-      double t3 = Now();
       copy.push_back((t1 - t0) / (t2 - t1));
       effect.push_back(megabytes / (t2 - t1));
-      byte.push_back(megabytes / (t3 - t2));
-      ratio.push_back((t3 - t2) / (t2 - t1));
+      if (byte) {
+        ComposedByteRun(&frames, tables);
+        double t3 = Now();
+        bytes.push_back(megabytes / (t3 - t2));
+        ratio.push_back((t3 - t2) / (t2 - t1));
+      }
     }
-    Spread r = SpreadOf(ratio);
-    if (r.median < worst) worst = r.median, worstLevels = levels;
-    printf("%-6d %-6s %-20s %-20s %-18s %s\n", levels, Form(tables),
-           Range(SpreadOf(effect), "%.0f").c_str(), Range(SpreadOf(byte), "%.0f").c_str(),
-           Range(r, "%.2f").c_str(), Range(SpreadOf(copy), "%.2f").c_str());
+    Spread c = SpreadOf(copy);
+    if (c.median < worst) worst = c.median, worstLevels = levels;
+    std::string byteSpeed = "-", byteRatio = "-";
+    if (byte) {
+      Spread r = SpreadOf(ratio);
+      if (r.median < worstByte) worstByte = r.median, worstByteLevels = levels;
+      byteSpeed = Range(SpreadOf(bytes), "%.0f");
+      byteRatio = Range(r, "%.2f");
+    }
+    printf("%-6d %-18s %-20s %-18s %-20s %s\n", levels, Form(tables),
+           Range(SpreadOf(effect), "%.0f").c_str(), Range(c, "%.2f").c_str(), byteSpeed.c_str(),
+           byteRatio.c_str());
   }
-  printf("lowest effect/byte median: %.2f at %d levels\n", worst, worstLevels);
+  printf("%s: lowest effect x memcpy median %.2f at %d levels", type.name, worst, worstLevels);
+  if (byte) printf("; lowest effect/byte median %.2f at %d levels", worstByte, worstByteLevels);
+  printf("\n");
   FreeFrames(&frames);
   return true;
 }
@@ -228,30 +241,49 @@ bool Sweep(int width, int height, int runs) {
 
 int main(int argc, char** argv) {
   int runs = 9;
-  bool sweep = true;
+  bool sweep = true, scaling = true, forms = false;
   int only = 0;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
       runs = atoi(argv[++i]);
     } else if (!strcmp(argv[i], "--no-sweep")) {
       sweep = false;
+    } else if (!strcmp(argv[i], "--no-scaling")) {
+      scaling = false;
     } else if (!strcmp(argv[i], "--only") && i + 1 < argc) {
-      only = atoi(argv[++i]);
-      sweep = false;
+      // One part: a size (24 or 1), the size series or the sweep.
+      const char* part = argv[++i];
+      scaling = !strcmp(part, "scaling");
+      sweep = !strcmp(part, "sweep");
+      only = scaling || sweep ? -1 : atoi(part);
+    } else if (!strcmp(argv[i], "--simd") && i + 1 < argc) {
+      // Before the module loads and before anything here asks for the features.
+      SetEnvironmentVariableA("POSTER_SIMD", argv[++i]);
+    } else if (!strcmp(argv[i], "--forms")) {
+      forms = true;
     } else {
-      fprintf(stderr, "usage: poster_bench [--runs N] [--no-sweep] [--only 24|1]\n");
+      fprintf(stderr,
+              "usage: poster_bench [--runs N] [--no-sweep] [--no-scaling]"
+              " [--only 24|1|scaling|sweep]"
+              " [--simd none|sse2|ssse3|avx2|avx512] [--forms]\n");
       return 2;
     }
   }
   if (runs < 7) runs = 7;
+  printf("POSTER.dfx FXApplyEffect, one thread; median [min-max]\n");
+  printf("processor: %s; the module may use: %s\n", Features(RowKernelProcessorFeatures()).c_str(),
+         Features(RowKernelFeatures()).c_str());
+  if (forms) {
+    FormsInCache(runs);
+    return 0;
+  }
   if (!LoadEffect()) return 1;
-  uint32_t features = RowKernelFeatures();
-  printf("POSTER.dfx FXApplyEffect, one thread; median [min-max]; processor: %s%s\n",
-         features & ROWKERNEL_SSE2 ? "SSE2" : "no SSE2",
-         features & ROWKERNEL_SSSE3 ? " SSSE3" : "");
   printf("x memcpy: memcpy time over effect time, run by run\n");
-  if (only != 1 && !Size(6000, 4000, runs, false)) return 1;
-  if (only != 24 && !Size(1000, 1000, 5 * runs, true)) return 1;
-  if (sweep && !Sweep(6000, 4000, runs)) return 1;
+  if ((only == 0 || only == 24) && !Size(6000, 4000, runs, false)) return 1;
+  if ((only == 0 || only == 1) && !Size(1000, 1000, 5 * runs, true)) return 1;
+  if (scaling && !Scaling(runs)) return 1;
+  if (sweep)
+    for (const TypeCase& type : kTypes)
+      if (!Sweep(type, 6000, 4000, runs)) return 1;
   return 0;
 }

@@ -4,8 +4,12 @@
 // destination byte must be the two lookups of the tone map's tables (d = Lc[255 -
 // L0[255 - s]], or d = Lc[L0[s]] for CMYK), with a row length that leaves a tail after
 // the vector blocks, in separate frames and with one frame as source and destination.
+// The test runs again with POSTER_SIMD set to none, sse2, ssse3 and avx2, so the module
+// runs as on a processor without vectors, with SSE2 only, and so on; it then also
+// checks that the plan keeps to those instruction sets.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -13,6 +17,8 @@
 
 #include "tests/effect_frames.h"
 #include "tests/support/poster_module.h"
+#include "tone/rowkernel.h"
+#include "tone/rowkernel_forms.h"
 #include "tone/tonemap.h"
 
 namespace {
@@ -118,5 +124,45 @@ INSTANTIATE_TEST_SUITE_P(RowKernel, WholeEffect, ::testing::ValuesIn(EffectCases
                          [](const ::testing::TestParamInfo<EffectCase>& p) {
                            return p.param.name;
                          });
+
+// The instruction sets POSTER_SIMD leaves, as documented: all when unset.
+uint32_t Allowed() {
+  const char* cap = getenv("POSTER_SIMD");
+  if (!cap) return ROWKERNEL_ALL;
+  const uint32_t sse = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
+  const struct {
+    const char* name;
+    uint32_t features;
+  } kCaps[] = {{"none", 0},
+               {"sse2", ROWKERNEL_SSE2},
+               {"ssse3", sse},
+               {"avx2", sse | ROWKERNEL_AVX2},
+               {"avx512", ROWKERNEL_ALL}};
+  for (const auto& c : kCaps)
+    if (!strcmp(cap, c.name)) return c.features;
+  ADD_FAILURE() << "POSTER_SIMD=" << cap << " is not a level this test knows";
+  return ROWKERNEL_ALL;
+}
+
+// The plan of every case above (made by the module's own code, linked here, from the
+// same environment) uses only instruction sets the cap leaves; the forms are printed.
+TEST(WholeEffectForms, KeepToTheCap) {
+  const uint32_t allowed = Allowed();
+  EXPECT_EQ(RowKernelFeatures(), RowKernelProcessorFeatures() & allowed);
+  for (const EffectCase& c : EffectCases()) {
+    SCOPED_TRACE(c.name + " \"" + c.text + "\"");
+    const Reference reference(c.dataType, c.text);
+    const int bpp = (int)reference.channels.size();
+    uint8_t tables[4][256];
+    for (int k = 0; k < bpp; ++k)
+      for (int v = 0; v < 256; ++v) tables[k][v] = reference(k, (uint8_t)v);
+    RowKernel kernel;
+    RowKernelPlan(&kernel, bpp, tables, RowKernelFeatures());
+    ASSERT_GE(kernel.form, 0);
+    const RowKernelForm& form = kRowKernelForms[kernel.form];
+    printf("%-12s %-20s %s\n", c.name.c_str(), c.text, form.name);
+    EXPECT_EQ(form.features & ~allowed, 0u) << form.name;
+  }
+}
 
 }  // namespace

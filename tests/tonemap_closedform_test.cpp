@@ -1,7 +1,8 @@
 // tests/tonemap_closedform_test.cpp
-// Posterisation by running sums against its closed form, computed here in integers:
-// every level count from -2 to 300, on the identity table and on non-monotonic tables
-// from random curves (fixed seeds), so a read of an already rewritten entry would show.
+// Posterisation against two forms of it computed here: the running sums of the
+// description, in double precision, and the closed form in integers; every level count
+// from -2 to 300, on the identity table and on non-monotonic tables from random curves
+// (fixed seeds), so a read of an already rewritten entry would show.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -30,6 +31,40 @@ std::vector<uint8_t> ClosedForm(const uint8_t* walked, int32_t levels) {
     int32_t index = RoundedQuotient(m * 256, levels - 1);
     if (index > 255) index = 255;
     for (int32_t j = first; j < end; ++j) table[j] = walked[index];
+  }
+  return table;
+}
+
+// Half away from zero, in SSE2 double precision (the x87 unit would round its wider
+// intermediates differently).
+__attribute__((target("sse2,fpmath=sse"))) int32_t RoundHalfAway(double v) {
+  return v >= 0.0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
+
+// The running sums: bands of 256 / L inputs, each band's index 256 / (L - 1) further,
+// both summed band by band in double precision and rounded half away from zero.
+__attribute__((target("sse2,fpmath=sse"))) std::vector<uint8_t> RunningSums(
+    const uint8_t* walked, int32_t levels) {
+  std::vector<uint8_t> table(walked, walked + 256);
+  if (levels >= 256) return table;
+  double step = 256.0, inc = 0.0;
+  uint8_t value = table[128];
+  if (levels > 1) {
+    step = 256.0 / (double)levels;
+    inc = 256.0 / (double)(levels - 1);
+    value = table[0];
+  }
+  double acc = 0.0, next = step;
+  int32_t t = RoundHalfAway(step);
+  for (int32_t j = 0; j < 256; ++j) {
+    if (j >= t) {
+      acc += inc;
+      int32_t k = RoundHalfAway(acc);
+      value = table[k < 0 ? 0 : (k > 255 ? 255 : k)];
+      next += step;
+      t = RoundHalfAway(next);
+    }
+    table[j] = value;
   }
   return table;
 }
@@ -74,8 +109,9 @@ TEST(PosterizeClosedForm, EveryLevelCountOnIdentityAndRandomTables) {
       SCOPED_TRACE("levels " + std::to_string(levels));
       curve.levels = levels;
       ToneCurveBuild(&curve);
-      std::vector<uint8_t> want = ClosedForm(walked, levels);
-      for (int v = 0; v < 256; ++v) ASSERT_EQ(curve.lut[v], want[v]) << "input " << v;
+      const std::vector<uint8_t> sums = RunningSums(walked, levels);
+      ASSERT_EQ(sums, ClosedForm(walked, levels)) << "the two forms differ";
+      for (int v = 0; v < 256; ++v) ASSERT_EQ(curve.lut[v], sums[v]) << "input " << v;
     }
   }
 }

@@ -326,6 +326,30 @@ const ResetCase kResetCases[] = {
 INSTANTIATE_TEST_SUITE_P(Counts, Reset, ::testing::ValuesIn(kResetCases),
                          CaseName<ResetCase>);
 
+// round(i x 255 / (n - 1)) as the description computes it, in SSE2 double precision.
+__attribute__((target("sse2,fpmath=sse"))) int32_t ResetPoint(int32_t i, int32_t n) {
+  const double d = n == 1 ? 0.0 : 255.0 / (double)(n - 1);
+  return (int32_t)((double)i * d + 0.5);
+}
+
+// Every count that fits: the points from the formula, and the identity from two on.
+TEST(Reset, EveryPointCount) {
+  for (int32_t n = 1; n <= TONE_MAX_POINTS; ++n) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    ToneCurve curve;
+    memset(&curve, 0x5A, sizeof curve);
+    ToneCurveReset(&curve, n, 0);
+    for (int32_t i = 0; i < TONE_MAX_POINTS; ++i) {
+      const int32_t want = i < n ? ResetPoint(i, n) : 0;
+      EXPECT_EQ(curve.points[i].x, want) << "point " << i;
+      EXPECT_EQ(curve.points[i].y, want) << "point " << i;
+    }
+    if (n >= 2) {
+      for (int v = 0; v < 256; ++v) ASSERT_EQ(curve.lut[v], v) << "input " << v;
+    }
+  }
+}
+
 // Two flips restore any curve; one flip mirrors the points and negates brightness.
 TEST(Flip, MirrorsAndRestores) {
   ToneCurve curve;

@@ -56,6 +56,16 @@ void SetUpCurves(ToneMap* map, int dataType, const PosterizeParms* parms) {
 
 const uint8_t* Lut(const ToneMap* map, uint16_t id) { return map->curves[id - TONE_MASTER].lut; }
 
+// Four entries at a time: word k of the identity holds the bytes 4k .. 4k + 3.
+bool IsIdentity(const uint8_t* table) {
+  for (uint32_t k = 0; k < 64; ++k) {
+    uint32_t word;
+    memcpy(&word, table + 4 * k, sizeof word);
+    if (word != 0x03020100u + 0x04040404u * k) return false;
+  }
+  return true;
+}
+
 // d = channel[255 - master[255 - s]]: grey and RGB values are densities to the master.
 void ComposeComplemented(const uint8_t* master, const uint8_t* channel, uint8_t* table) {
   for (int s = 0; s < 256; ++s) table[s] = channel[255 - master[255 - s]];
@@ -103,9 +113,7 @@ void PosterizeComposeTables(PosterizeRun* run) {
   const uint8_t* master = Lut(map, TONE_MASTER);
   // The master stays the identity in this effect; the composed tables are then the
   // channel tables themselves in both forms.
-  bool masterIdentity = true;
-  for (int s = 0; s < 256 && masterIdentity; ++s) masterIdentity = master[s] == s;
-  if (masterIdentity) {
+  if (IsIdentity(master)) {
     memcpy(run->grey[0], Lut(map, TONE_BLACK), 256);
     memcpy(run->rgb[0], Lut(map, TONE_BLUE), 256);
     memcpy(run->rgb[1], Lut(map, TONE_GREEN), 256);
@@ -119,7 +127,8 @@ void PosterizeComposeTables(PosterizeRun* run) {
     for (int k = 0; k < 4; ++k)
       ComposeDirect(master, Lut(map, (uint16_t)(TONE_CYAN + k)), run->cmyk[k]);
   }
-  run->rows.path = ROWKERNEL_NONE;
+  run->rows.form = -1;
+  run->rows.blocks = nullptr;
   run->rows.bytesPerPixel = 0;
 }
 
@@ -145,9 +154,12 @@ int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* desti
 }
 
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
-  // The map and its composed tables share one block, released before returning.
-  PosterizeRun* run = static_cast<PosterizeRun*>(BlockAlloc(sizeof(PosterizeRun)));
-  if (!run) return 0;
+  // The map and its composed tables share one block, released before returning; the
+  // run starts at the block's first 64-byte boundary (see RowKernel).
+  const uintptr_t align = alignof(PosterizeRun) - 1;
+  void* block = BlockAlloc((int32_t)(sizeof(PosterizeRun) + align));
+  if (!block) return 0;
+  PosterizeRun* run = reinterpret_cast<PosterizeRun*>(((uintptr_t)block + align) & ~align);
   ToneMapCreate(&run->map);
   SetUpCurves(&run->map, context->dataType, parms);
   PosterizeComposeTables(run);
@@ -158,13 +170,13 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   void* kept = context->privateData;
   ActiveRun running = {context, {kept, run}, nullptr};
   if (!EnterEffectRun(&running)) {
-    BlockFree(run);
+    BlockFree(block);
     return 0;
   }
   context->privateData = &run->map;
   int result = FrameRowDriver(context, ToneMapLine, 0);
   context->privateData = kept;
   LeaveEffectRun(&running);
-  BlockFree(run);
+  BlockFree(block);
   return result;
 }

@@ -1,79 +1,129 @@
 // tone/rowkernel.h
 // The effect's inner loop. A plan is made once per run from the composed tables (one
-// per byte position of a pixel); it picks the fastest form that reproduces the tables
-// exactly on this processor, and RowKernelRun maps one row with it.
+// per byte position of a pixel); it picks, from the table of row forms
+// (tone/rowkernel_forms.h), the cheapest form that reproduces the tables exactly on this
+// processor, and RowKernelRun maps one row with it.
 #ifndef POSTER_TONE_ROWKERNEL_H
 #define POSTER_TONE_ROWKERNEL_H
 
 #include <stdint.h>
 
-// The forms a row can be mapped with. Each gives the same bytes as the tables.
-enum RowKernelPath {
-  ROWKERNEL_NONE = 0,  // a data type the effect leaves alone: nothing is written
-  ROWKERNEL_COPY,      // every table is the identity
-  ROWKERNEL_TABLE,     // portable: one table lookup per byte, a word at a time
-  ROWKERNEL_STEPS,     // SSE2: a table with few value changes as a sum of masked steps
-  ROWKERNEL_BANDS,     // SSSE3: evenly cut bands, found by a multiply, valued by shuffles
-  ROWKERNEL_LEVELS     // SSE2: posterised bands of any count, valued by a division
+// Instruction sets a form may need. RowKernelFeatures reports those that the processor
+// has and the system saves the registers of.
+enum : uint32_t {
+  ROWKERNEL_SSE2 = 1,
+  ROWKERNEL_SSSE3 = 2,
+  ROWKERNEL_AVX2 = 4,
+  ROWKERNEL_AVX512BW = 8,     // with AVX512F
+  ROWKERNEL_AVX512VBMI = 16,  // with AVX512F and AVX512BW
+  ROWKERNEL_ALL = 31
 };
 
-// Instruction sets a plan may use (RowKernelFeatures reports what the processor has).
-enum { ROWKERNEL_SSE2 = 1, ROWKERNEL_SSSE3 = 2 };
-
 enum {
-  ROWKERNEL_MAX_STEPS = 12,       // most value changes per table for the step form
-  ROWKERNEL_MAX_BAND_TABLES = 4,  // 16-entry shuffle tables of band values (64 bands)
-  ROWKERNEL_MAX_PHASES = 3        // 16-byte vectors in one repeat of the pixel layout
+  ROWKERNEL_MAX_LANES = 64,       // bytes in the widest vector
+  ROWKERNEL_MAX_PHASES = 3,       // vectors in one repeat of the pixel layout
+  ROWKERNEL_MAX_STEPS = 12,       // most value changes per table for the step forms
+  ROWKERNEL_MAX_BAND_VALUES = 128 // band values of all tables together for the band forms
 };
 
 struct RowKernel;
-// A vector form's loop over the whole blocks of a row; the bytes it mapped.
+// A form's loop: maps bytes from the start of the row and answers how many it did (the
+// vector forms do whole blocks of lanes x phases bytes; some do the whole row).
 typedef uint32_t (*RowKernelBlocks)(const RowKernel* kernel, const uint8_t* source,
                                     uint8_t* destination, uint32_t bytes);
 
-struct RowKernel {
-  int32_t path;            // RowKernelPath
-  RowKernelBlocks blocks;  // the vector forms' loop for this plan, chosen with it
-  int32_t bytesPerPixel;   // 1, 3 or 4
-  int32_t period;          // bytes until the tables repeat: 1 (all equal), 3 or 4
-  int32_t phases;          // vectors per block: 3 for a period of 3, else 1
-  int32_t count;           // STEPS: steps per lane; BANDS: shuffle tables
-  int32_t bandShift;       // BANDS: 8 - j when every lane has 2^j bands (band = s >> it), else 0
-  uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
-
-  // STEPS, per phase: lane start values, then per step the threshold in signed form
-  // ((t - 1) ^ 0x80, passed when (s ^ 0x80) is greater) and the increment it adds.
-  uint8_t stepBase[ROWKERNEL_MAX_PHASES][16];
-  uint8_t stepThreshold[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][16];
-  uint8_t stepDelta[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][16];
-
-  // BANDS and LEVELS, per phase: the band count of each lane's table (band = ((s * 256
-  // + 128) * count) >> 16). BANDS: the lane's first entry in the band values.
-  uint16_t bandMultiplier[ROWKERNEL_MAX_PHASES][16];
-  uint8_t bandOffset[ROWKERNEL_MAX_PHASES][16];
-  uint8_t bandValues[ROWKERNEL_MAX_BAND_TABLES][16];
-  // LEVELS, per phase: value = (256 band + add) / d, as the magic multiplier for d and
-  // 2^(16 - final shift).
-  uint16_t levelAdd[ROWKERNEL_MAX_PHASES][16];
-  uint16_t levelMagic[ROWKERNEL_MAX_PHASES][16];
-  uint16_t levelShift[ROWKERNEL_MAX_PHASES][16];
+// Per-lane constants of the step forms, per phase: lane start values, then per step the
+// threshold in signed form ((t - 1) ^ 0x80, passed when (s ^ 0x80) is greater) and the
+// increment it adds.
+struct RowSteps {
+  uint8_t base[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint8_t threshold[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][ROWKERNEL_MAX_LANES];
+  uint8_t delta[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_STEPS][ROWKERNEL_MAX_LANES];
 };
 
-// ROWKERNEL_SSE2 and ROWKERNEL_SSSE3 as far as the processor reports them (cpuid).
-uint32_t RowKernelFeatures();
+// Word constants are kept in the order the vector code unpacks bytes into words: per
+// 16-byte part of a vector, its low eight bytes go to the first half of the words and
+// its high eight bytes to the second half (RowWordLane gives the byte of each word).
 
-// Plans the run for bytesPerPixel table positions (1, 3 or 4; any other value plans
-// ROWKERNEL_NONE) with the given instruction sets.
+// The band forms: band = ((s * 256 + 128) * count) >> 16 with the lane's band count as
+// multiplier (or s >> shift, see RowKernel::bandShift), plus the lane's first entry in
+// the band values.
+struct RowBands {
+  uint16_t multiplier[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];  // word order
+  uint8_t offset[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint8_t values[ROWKERNEL_MAX_BAND_VALUES];
+};
+
+// The level forms: the band as in the band forms, then value = (256 band + add) / d with
+// d given as the magic multiplier and 2^(16 - final shift), with a correction step
+// between them when `exact` is set; all in word order. bandsHigh: 256 times the band
+// count (65535 for 256), whose product's high half is 256 band plus bits below 256;
+// uniformShift: the final shift as a count from 1 to 7 when every lane has the same,
+// else 0.
+struct RowLevels {
+  uint16_t bands[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint16_t bandsHigh[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint16_t add[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint16_t magic[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint16_t shift[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  int32_t exact;
+  int32_t uniformShift;
+};
+
+// The lookup form: bit j of phase[q][t] is set when byte j of vector q of a block maps
+// through table t.
+struct RowLookup {
+  uint64_t phase[ROWKERNEL_MAX_PHASES][4];
+};
+
+// The tables and the constants are 64-byte aligned, so that the vector forms read
+// whole cache lines; storage for a RowKernel must be aligned so (see PosterizeApply).
+struct alignas(64) RowKernel {
+  int32_t form;            // index in kRowKernelForms, or -1: nothing is written
+  RowKernelBlocks blocks;  // the form's loop for this plan, chosen with it
+  int32_t bytesPerPixel;   // 1, 3 or 4
+  int32_t period;          // bytes until the tables repeat: 1 (all equal), 3 or 4
+  int32_t lanes;           // bytes per vector of the form (0: not a vector form)
+  int32_t phases;          // vectors per block: 3 for a period of 3, else 1
+  int32_t count;           // steps: steps per lane; bands: band values in use
+  int32_t bandShift;       // bands: 8 - j when every lane has 2^j bands (band = s >> it), else 0
+  alignas(64) uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
+  union {
+    RowSteps steps;
+    RowBands bands;
+    RowLevels levels;
+    RowLookup lookup;
+  } lane;
+};
+
+// The instruction sets this process may use: what cpuid and the system's register
+// state (XGETBV) report, capped by the environment variable POSTER_SIMD when it is set
+// to none, sse2, ssse3, avx2 or avx512. Asked once per process.
+uint32_t RowKernelFeatures();
+// What cpuid and XGETBV report, without the cap. Asked once per process.
+uint32_t RowKernelProcessorFeatures();
+
+// Plans the run for bytesPerPixel table positions (1, 3 or 4; any other value plans no
+// form) with the given instruction sets.
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                    uint32_t features);
-// Plans one given path; 0 (and a ROWKERNEL_TABLE plan) when that path cannot reproduce
-// the tables or needs an instruction set the features lack. For tests and benchmarks.
-int RowKernelPlanPath(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
-                      uint32_t features, int path);
+// Plans one given form of the table; 0 (and a plan of the portable table form) when it
+// cannot reproduce the tables or needs an instruction set the features lack. For tests
+// and benchmarks.
+int RowKernelPlanForm(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
+                      uint32_t features, int form);
 
 // Maps pixels pixels of source into destination: a separate row, or the same row (a
 // row mapped onto itself comes out as byte-by-byte mapping would leave it).
 void RowKernelRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                   int32_t pixels);
+
+// The byte lane of word w of phase vectors `lanes` bytes wide (16, 32 or 64; see the
+// word order above).
+inline int RowWordLane(int lanes, int w) {
+  const int half = lanes >> 1;
+  const int h = w >= half ? 1 : 0, i = w - h * half;
+  return (i >> 3) * 16 + h * 8 + (i & 7);
+}
 
 #endif

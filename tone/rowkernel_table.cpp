@@ -4,7 +4,7 @@
 // the vector forms.
 #include <string.h>
 
-#include "tone/rowkernel_paths.h"
+#include "tone/rowkernel_table.h"
 
 namespace {
 
@@ -15,6 +15,12 @@ inline uint32_t Load32(const uint8_t* p) {
 }
 
 inline void Store32(uint8_t* p, uint32_t w) { memcpy(p, &w, sizeof w); }
+
+uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                uint32_t bytes) {
+  RowTableRun(kernel, source, destination, bytes);
+  return bytes;
+}
 
 // Four bytes of a little-endian word, byte k through table tk.
 inline uint32_t Map32(uint32_t w, const uint8_t* t0, const uint8_t* t1, const uint8_t* t2,
@@ -65,3 +71,5 @@ void RowTableRun(const RowKernel* kernel, const uint8_t* source, uint8_t* destin
       return;
   }
 }
+
+RowKernelBlocks RowTableLoop(const RowKernel*) { return &Blocks; }

@@ -4,17 +4,24 @@
 // writes only entries 0 to 255, a stretch over a span of 0 is off, and integer products
 // are widened so that no field value can overflow (for in-range fields the results are
 // those of 32-bit arithmetic).
+// Every effect run builds a map, so the common cases are quick: the reset points come
+// from a table made at compile time with the same double arithmetic, a walk along the
+// diagonal is a copy of the identity, segments whose sums fit 32 bits are walked in 32
+// bits, and posterisation cuts its bands with integer sums (they give the band edges and
+// indices of the running sums in double precision, as none of them falls on a half).
 #include "tone/tonemap.h"
+
+#include <string.h>
 
 #include "base/blocks.h"
 
 namespace {
 
-// The curve arithmetic is done in double precision. The x87 unit keeps intermediates in
-// extended precision by default, which rounds some contrast and band positions
-// differently; its precision control is set to 53 bits for the length of a reset or
-// build and put back afterwards, so the host's floating-point state is untouched and no
-// SSE2 processor is required.
+// The contrast step is done in double precision. The x87 unit keeps intermediates in
+// extended precision by default, which rounds some contrast positions differently; its
+// precision control is set to 53 bits for the length of that step and put back
+// afterwards, so the host's floating-point state is untouched and no SSE2 processor is
+// required.
 uint16_t BeginDoublePrecision() {
   uint16_t saved;
   __asm__ volatile("fnstcw %0" : "=m"(saved) : : "memory");
@@ -28,7 +35,39 @@ void EndDoublePrecision(uint16_t saved) { __asm__ volatile("fldcw %0" : : "m"(sa
 bool IsChannel(uint16_t id) { return id >= TONE_MASTER && id <= TONE_BLACK; }
 
 // Half away from zero. Every caller keeps v well inside the 32-bit range.
-int32_t RoundHalfAway(double v) { return v >= 0.0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5); }
+constexpr int32_t RoundHalfAway(double v) {
+  return v >= 0.0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
+
+// The reset points of every count: point i of n is round(i x 255 / (n - 1)) in double
+// precision, evaluated by the compiler (whose doubles are those of the 53-bit precision
+// the build runs in).
+struct ResetPoints {
+  int32_t of[TONE_MAX_POINTS + 1][TONE_MAX_POINTS];  // of[n][i]
+};
+
+constexpr ResetPoints MakeResetPoints() {
+  ResetPoints points{};
+  for (int32_t n = 1; n <= TONE_MAX_POINTS; ++n) {
+    double d = n == 1 ? 0.0 : 255.0 / (double)(n - 1);
+    for (int32_t i = 0; i < n; ++i) points.of[n][i] = RoundHalfAway((double)i * d);
+  }
+  return points;
+}
+
+constexpr ResetPoints kResetPoints = MakeResetPoints();
+
+struct Identity {
+  uint8_t lut[256];
+};
+
+constexpr Identity MakeIdentity() {
+  Identity identity{};
+  for (int v = 0; v < 256; ++v) identity.lut[v] = (uint8_t)v;
+  return identity;
+}
+
+constexpr Identity kIdentity = MakeIdentity();
 
 int64_t ClampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -72,30 +111,63 @@ Stretch StretchOf(const ToneCurve* curve) {
 
 // n / 256, truncating toward zero, by shifts: a 64-bit division is a library call here.
 int64_t DivideBy256(int64_t n) { return n >= 0 ? n >> 8 : -((-n) >> 8); }
+int32_t DivideBy256(int32_t n) { return n >= 0 ? n >> 8 : -((-n) >> 8); }
+
+int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // Writes lut[xa..xb] along the segment in 8-bit fixed point; entries outside the table
 // are skipped.
 void WalkSegment(ToneCurve* curve, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
                  int64_t offset) {
   if (xa >= xb) return;
-  int64_t slope = ((int64_t)yb - ya) * 256 / ((int64_t)xb - xa);
+  const int64_t rise = (int64_t)yb - ya, run = (int64_t)xb - xa;
+  // A rise equal to the run is a slope of exactly 1 (the diagonal and its shifts).
+  int64_t slope = rise == run ? 256 : rise * 256 / run;
   int32_t first = xa < 0 ? 0 : xa;
   int32_t last = xb > 255 ? 255 : xb;
+  if (first > last) return;
   const bool negative = curve->negative != 0;
-  // slope * (j - xa) + 128, stepped by one slope per entry.
-  int64_t sum = slope * ((int64_t)first - xa) + 128;
+  uint8_t* lut = curve->lut;
+  // slope * (j - xa) + 128 at the first and the last entry; v = sum / 256 - offset + ya.
+  const int64_t sumFirst = slope * ((int64_t)first - xa) + 128;
+  const int64_t sumLast = slope * ((int64_t)last - xa) + 128;
+  const int64_t base = (int64_t)ya - offset;
+  if (slope == 256 && base == xa) {
+    // v = j: the identity over the segment.
+    if (!negative) {
+      memcpy(lut + first, kIdentity.lut + first, (size_t)(last - first + 1));
+    } else {
+      for (int32_t j = first; j <= last; ++j) lut[j] = (uint8_t)(255 - j);
+    }
+    return;
+  }
+  const int64_t limit = (int64_t)1 << 30;
+  if (sumFirst > -limit && sumFirst < limit && sumLast > -limit && sumLast < limit &&
+      base > -limit && base < limit) {
+    int32_t sum = (int32_t)sumFirst;
+    const int32_t step = (int32_t)slope, add = (int32_t)base;
+    for (int32_t j = first; j <= last; ++j, sum += step) {
+      int32_t v = ClampByte(DivideBy256(sum) + add);
+      lut[j] = (uint8_t)(negative ? 255 - v : v);
+    }
+    return;
+  }
+  int64_t sum = sumFirst;
   for (int32_t j = first; j <= last; ++j, sum += slope) {
-    int64_t v = ClampByte(DivideBy256(sum) - offset + ya);
-    curve->lut[j] = (uint8_t)(negative ? 255 - v : v);
+    int64_t v = ClampByte(DivideBy256(sum) + base);
+    lut[j] = (uint8_t)(negative ? 255 - v : v);
   }
 }
 
-// The points after stretch and contrast, joined into the table.
+// The points after stretch and contrast, joined into the table. With every point on the
+// diagonal, from 0 to 255 in ascending order, and no brightness or negative, the walk
+// writes the identity.
 void WalkCurve(ToneCurve* curve, int64_t offset, double fx, double fy) {
   int32_t n = PointsInUse(curve);
   Stretch stretch = StretchOf(curve);
   int32_t xs[TONE_MAX_POINTS];
   int32_t ys[TONE_MAX_POINTS];
+  bool diagonal = offset == 0 && curve->negative == 0;
   for (int32_t i = 0; i < n; ++i) {
     int32_t x = curve->points[i].x;
     // Every x lies within lo..lo+span here, so the stretched x is within 0..255.
@@ -105,35 +177,56 @@ void WalkCurve(ToneCurve* curve, int64_t offset, double fx, double fy) {
     if (fy >= 0.0) y = RoundHalfAway(((double)y - 128.0) * fy) + 128;
     xs[i] = x;
     ys[i] = y;
+    diagonal = diagonal && x == y && (i == 0 || x >= xs[i - 1]);
+  }
+  if (diagonal && xs[0] == 0 && xs[n - 1] == 255) {
+    memcpy(curve->lut, kIdentity.lut, sizeof curve->lut);
+    return;
   }
   WalkSegment(curve, 0, ys[0], xs[0], ys[0], offset);
   for (int32_t i = 1; i < n; ++i) WalkSegment(curve, xs[i - 1], ys[i - 1], xs[i], ys[i], offset);
   WalkSegment(curve, xs[n - 1], ys[n - 1], 255, ys[n - 1], offset);
 }
 
-// Cuts the table into bands by running sums of the band width and of the index step.
-// Every index read lies at or after the entry being written, so each band takes a value
-// of the table as the walk left it.
-void Posterize(uint8_t* lut, int32_t levels) {
-  double step = 256.0;
-  double inc = 0.0;
-  uint8_t value = lut[128];
-  if (levels > 1) {
-    step = 256.0 / (double)levels;
-    inc = 256.0 / (double)(levels - 1);
-    value = lut[0];
+// round(m * 256 / d) for m = 0, 1, 2, ... by integer sums: floor((512 m + d) / (2 d)),
+// exact because 256 m / d is never a half for d below 512.
+struct BandEdge {
+  int32_t quotient, remainder, divisor, stepQuotient, stepRemainder;
+};
+
+BandEdge FirstEdge(int32_t d) {
+  const int32_t divisor = 2 * d;
+  return {d / divisor, d % divisor, divisor, 512 / divisor, 512 % divisor};
+}
+
+void NextEdge(BandEdge* e) {
+  e->quotient += e->stepQuotient;
+  e->remainder += e->stepRemainder;
+  if (e->remainder >= e->divisor) {
+    e->remainder -= e->divisor;
+    ++e->quotient;
   }
-  double acc = 0.0;
-  double next = step;
-  int32_t t = RoundHalfAway(step);
-  for (int32_t j = 0; j < 256; ++j) {
-    if (j >= t) {
-      acc = acc + inc;
-      value = lut[ClampByte(RoundHalfAway(acc))];
-      next = next + step;
-      t = RoundHalfAway(next);
-    }
-    lut[j] = value;
+}
+
+// Cuts the table into bands: band m of L covers the inputs round(m 256 / L) to
+// round((m + 1) 256 / L) - 1 and takes the entry at min(255, round(m 256 / (L - 1))),
+// read before the band is written; every index read lies at or after the band's first
+// entry, so each band takes a value of the table as the walk left it. One level or none:
+// every entry takes entry 128.
+void Posterize(uint8_t* lut, int32_t levels) {
+  if (levels <= 1) {
+    memset(lut, lut[128], 256);
+    return;
+  }
+  BandEdge start = FirstEdge(levels);   // round(m 256 / L), from m = 0
+  BandEdge index = FirstEdge(levels - 1);  // round(m 256 / (L - 1))
+  for (int32_t m = 0; m < levels; ++m) {
+    const int32_t first = start.quotient;
+    NextEdge(&start);
+    const int32_t end = m + 1 == levels ? 256 : start.quotient;
+    const uint8_t value = lut[index.quotient > 255 ? 255 : index.quotient];
+    NextEdge(&index);
+    for (int32_t j = first; j < end; ++j) lut[j] = value;
   }
 }
 
@@ -148,9 +241,11 @@ ToneMap* ToneMapCreate(ToneMap* storage) {
   ToneMap* map = storage ? storage : (ToneMap*)BlockAlloc((int32_t)sizeof(ToneMap));
   if (!map) return nullptr;
   // A reset with flipped given writes every field and the whole table, so all eight
-  // resets give the same record: reset one and copy it.
+  // resets give the same record: reset one and copy it, doubling the copies each time.
+  static_assert(TONE_CURVES == 8, "1 + 1 + 2 + 4 curves");
   ToneCurveReset(&map->curves[0], 11, 0);
-  for (int c = 1; c < TONE_CURVES; ++c) map->curves[c] = map->curves[0];
+  for (int done = 1; done < TONE_CURVES; done *= 2)
+    memcpy(&map->curves[done], &map->curves[0], sizeof map->curves[0] * (size_t)done);
   map->channel = TONE_NONE;
   return map;
 }
@@ -173,14 +268,12 @@ ToneCurve* ToneMapSelectChannel(ToneMap* map, uint16_t id, int32_t move) {
 }
 
 void ToneCurveReset(ToneCurve* curve, int32_t n, int32_t f) {
-  uint16_t precision = BeginDoublePrecision();
   // Only 1 to 13 points fit the record.
   if (n < 1) n = 1;
   if (n > TONE_MAX_POINTS) n = TONE_MAX_POINTS;
-  double d = n == 1 ? 0.0 : 255.0 / (double)(n - 1);
   curve->numPoints = n;
   for (int32_t i = 0; i < TONE_MAX_POINTS; ++i) {
-    int32_t v = i < n ? RoundHalfAway((double)i * d) : 0;
+    int32_t v = i < n ? kResetPoints.of[n][i] : 0;
     curve->points[i].x = v;
     curve->points[i].y = v;
   }
@@ -193,24 +286,28 @@ void ToneCurveReset(ToneCurve* curve, int32_t n, int32_t f) {
   curve->levels = 256;
   ToneCurveBuild(curve);
   curve->edited = 0;
-  EndDoublePrecision(precision);
 }
 
 void ToneCurveBuild(ToneCurve* curve) {
-  uint16_t precision = BeginDoublePrecision();
   curve->edited = 1;
   if (curve->flipped) ToneCurveFlip(curve);
   int64_t offset = BrightnessOffset(curve->brightness);
-  // A negative factor is off; the integer goes to double before the sum.
+  // A negative factor is off; the integer goes to double before the sum. Only the
+  // contrast step computes in double precision.
   double fx = -1.0;
   double fy = -1.0;
-  if (curve->contrast < 0) fy = ((double)curve->contrast + 100.0) * 0.01;
-  if (curve->contrast > 0) fx = (100.0 - (double)curve->contrast) * 0.01;
-  WalkCurve(curve, offset, fx, fy);
+  if (curve->contrast != 0) {
+    uint16_t precision = BeginDoublePrecision();
+    if (curve->contrast < 0) fy = ((double)curve->contrast + 100.0) * 0.01;
+    if (curve->contrast > 0) fx = (100.0 - (double)curve->contrast) * 0.01;
+    WalkCurve(curve, offset, fx, fy);
+    EndDoublePrecision(precision);
+  } else {
+    WalkCurve(curve, offset, fx, fy);
+  }
   if (curve->levels < 256) Posterize(curve->lut, curve->levels);
   if (curve->threshold != 0) Threshold(curve->lut, curve->threshold);
   if (curve->flipped) ToneCurveFlip(curve);
-  EndDoublePrecision(precision);
 }
 
 void ToneCurveFlip(ToneCurve* curve) {

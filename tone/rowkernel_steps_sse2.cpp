@@ -1,31 +1,33 @@
-// tone/rowkernel_sse2.cpp
-// The step form (SSE2): a table with few value changes is its first value plus, for
-// every change at input t, the change's increment when s >= t. Sums wrap in bytes, so
-// any table of up to ROWKERNEL_MAX_STEPS changes comes out exact. Built for SSE2 here
-// only; the plan uses it when the processor has SSE2.
+// tone/rowkernel_steps_sse2.cpp
+// The step form on 16-byte vectors (SSE2): a table with few value changes is its first
+// value plus, for every change at input t, the change's increment when s >= t. Sums
+// wrap in bytes, so any table of up to ROWKERNEL_MAX_STEPS changes comes out exact.
 #include <emmintrin.h>
 
-#include "tone/rowkernel_paths.h"
+#include "tone/rowkernel.h"
 
 // Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
 #define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
+#define ROW_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
 
 namespace {
 
-typedef RowKernelBlocks StepsBlocks;
+ROW_SSE2_INLINE __m128i Load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 template <int P, int K>
 ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                          uint32_t bytes) {
+  const RowSteps& c = kernel->lane.steps;
   __m128i base[P];
   __m128i threshold[P][K > 0 ? K : 1];
   __m128i delta[P][K > 0 ? K : 1];
   for (int q = 0; q < P; ++q) {
-    base[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepBase[q]));
+    base[q] = Load(c.base[q]);
     for (int k = 0; k < K; ++k) {
-      threshold[q][k] =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepThreshold[q][k]));
-      delta[q][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel->stepDelta[q][k]));
+      threshold[q][k] = Load(c.threshold[q][k]);
+      delta[q][k] = Load(c.delta[q][k]);
     }
   }
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
@@ -33,9 +35,8 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      const __m128i* in = reinterpret_cast<const __m128i*>(source + i + 16 * q);
       // Signed compare on biased bytes is the unsigned s >= t.
-      __m128i x = _mm_xor_si128(_mm_loadu_si128(in), bias);
+      __m128i x = _mm_xor_si128(Load(source + i + 16 * q), bias);
       __m128i value = base[q];
       for (int k = 0; k < K; ++k)
         value = _mm_add_epi8(value, _mm_and_si128(_mm_cmpgt_epi8(x, threshold[q][k]), delta[q][k]));
@@ -47,7 +48,7 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
 
 template <int P>
 struct StepsRow {
-  StepsBlocks fn[ROWKERNEL_MAX_STEPS + 1];
+  RowKernelBlocks fn[ROWKERNEL_MAX_STEPS + 1];
 };
 
 template <int P>
@@ -63,7 +64,7 @@ const StepsRow<3> kThreePhases = MakeStepsRow<3>();
 
 }  // namespace
 
-RowKernelBlocks RowStepsBlocks(const RowKernel* kernel) {
+RowKernelBlocks RowStepsSse2(const RowKernel* kernel) {
   int count = kernel->count;
   if (count < 0 || count > ROWKERNEL_MAX_STEPS) return nullptr;
   return kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];

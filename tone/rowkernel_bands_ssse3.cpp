@@ -1,35 +1,37 @@
-// tone/rowkernel_ssse3.cpp
-// The band form (SSSE3) for tables cut into evenly spaced bands, as posterisation cuts
-// them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table with n bands, one
-// 16-bit multiply per byte, or s >> (8 - j) when every table has n = 2^j bands; the
-// band's value comes from byte shuffles of up to ROWKERNEL_MAX_BAND_TABLES 16-entry
-// tables. The plan checks every input of every table
-// before it chooses this form. Built for SSSE3 here only.
+// tone/rowkernel_bands_ssse3.cpp
+// The band form on 16-byte vectors (SSSE3) for tables cut into evenly spaced bands, as
+// posterisation cuts them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table
+// with n bands, one 16-bit multiply per byte, or s >> (8 - j) when every table has n =
+// 2^j bands; the band's value comes from byte shuffles of up to four 16-entry tables.
 #include <tmmintrin.h>
 
-#include "tone/rowkernel_paths.h"
+#include "tone/rowkernel.h"
 
 // Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
 #define ROW_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
+#define ROW_SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) inline
 
 namespace {
 
-typedef RowKernelBlocks BandsBlocks;
+enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
 
-inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
+ROW_SSSE3_INLINE __m128i Load(const void* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
 // shift.
 template <int P, int T, bool O, bool S>
 ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                           uint32_t bytes) {
+  const RowBands& c = kernel->lane.bands;
   __m128i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
   for (int q = 0; q < P; ++q) {
-    lowMultiplier[q] = _mm_loadu_si128(Vec(kernel->bandMultiplier[q]));
-    highMultiplier[q] = _mm_loadu_si128(Vec(kernel->bandMultiplier[q] + 8));
-    offset[q] = _mm_loadu_si128(Vec(kernel->bandOffset[q]));
+    lowMultiplier[q] = Load(c.multiplier[q]);
+    highMultiplier[q] = Load(c.multiplier[q] + 8);
+    offset[q] = Load(c.offset[q]);
   }
-  for (int t = 0; t < T; ++t) values[t] = _mm_loadu_si128(Vec(kernel->bandValues[t]));
+  for (int t = 0; t < T; ++t) values[t] = Load(c.values + 16 * t);
   const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
   // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
   // index to a set top bit, which the shuffle turns into 0.
@@ -40,7 +42,7 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m128i x = _mm_loadu_si128(Vec(source + i + 16 * q));
+      __m128i x = Load(source + i + 16 * q);
       __m128i band;
       if (S) {
         // Bits shifted in from the neighbouring byte are masked off.
@@ -68,11 +70,11 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   return i;
 }
 
-static_assert(ROWKERNEL_MAX_BAND_TABLES == 4, "one instance per table count");
+static_assert(MAX_TABLES == 4, "one instance per table count");
 #define ROW_BANDS_TABLES(P, O, S) \
   { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
 // By band by shift, then period 1, 3 and 4, then table count 1 to 4.
-const BandsBlocks kBlocks[2][3][ROWKERNEL_MAX_BAND_TABLES] = {
+const RowKernelBlocks kBlocks[2][3][MAX_TABLES] = {
     {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
      ROW_BANDS_TABLES(1, true, false)},
     {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
@@ -81,9 +83,9 @@ const BandsBlocks kBlocks[2][3][ROWKERNEL_MAX_BAND_TABLES] = {
 
 }  // namespace
 
-RowKernelBlocks RowBandsBlocks(const RowKernel* kernel) {
-  int tables = kernel->count;
-  if (tables < 1 || tables > ROWKERNEL_MAX_BAND_TABLES) return nullptr;
+RowKernelBlocks RowBandsSsse3(const RowKernel* kernel) {
+  int tables = (kernel->count + 15) / 16;
+  if (tables < 1 || tables > MAX_TABLES) return nullptr;
   int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
   return kBlocks[kernel->bandShift != 0][row][tables - 1];
 }

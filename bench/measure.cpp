@@ -1,0 +1,23 @@
+// bench/measure.cpp
+#include "bench/measure.h"
+
+#include <stdio.h>
+
+std::string Range(const Spread& s, const char* format) {
+  char m[32], lo[32], hi[32], out[112];
+  snprintf(m, sizeof m, format, s.median);
+  snprintf(lo, sizeof lo, format, s.low);
+  snprintf(hi, sizeof hi, format, s.high);
+  snprintf(out, sizeof out, "%s [%s-%s]", m, lo, hi);
+  return out;
+}
+
+void PrintMeasureHeader(const char* first) {
+  printf("%-8s %-18s %-24s %-20s %-18s %s\n", first, "parameters", "loop", "MB/s", "x memcpy",
+         "memcpy MB/s");
+}
+
+void PrintMeasure(const char* type, const char* text, const char* loop, const Measure& m) {
+  printf("%-8s %-18s %-24s %-20s %-18s %s\n", type, text, loop, Range(m.mbps, "%.0f").c_str(),
+         Range(m.ratio, "%.2f").c_str(), Range(m.memcpy, "%.0f").c_str());
+}

@@ -1,0 +1,51 @@
+// bench/measure.h
+// One measured loop against memcpy: the loop and a memcpy of the same bytes between the
+// same two frames run alternately, and the ratio is taken run by run. Plain table rows.
+#ifndef POSTER_BENCH_MEASURE_H
+#define POSTER_BENCH_MEASURE_H
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/host_run.h"
+#include "bench/timing.h"
+
+struct Measure {
+  Spread mbps;    // of the measured loop
+  Spread ratio;   // memcpy's time over the loop's, run by run
+  Spread memcpy;  // memcpy's MB/s in the same runs
+};
+
+// Runs `body` and a memcpy of the frame's bytes alternately, runs times each, after one
+// untimed run of each.
+template <typename Body>
+Measure TimeAgainstMemcpy(BenchFrames* frames, int runs, Body body) {
+  const double megabytes = (double)frames->bytes / 1e6;
+  uint8_t* from = frames->source->Pixels();
+  uint8_t* to = frames->destination->Pixels();
+  memcpy(to, from, frames->bytes);
+  body();
+  std::vector<double> speed, ratio, copy;
+  for (int r = 0; r < runs; ++r) {
+    double t0 = Now();
+    memcpy(to, from, frames->bytes);
+    double t1 = Now();
+    body();
+    double t2 = Now();
+    copy.push_back(megabytes / (t1 - t0));
+    speed.push_back(megabytes / (t2 - t1));
+    ratio.push_back((t1 - t0) / (t2 - t1));
+  }
+  return {SpreadOf(speed), SpreadOf(ratio), SpreadOf(copy)};
+}
+
+// "median [low-high]" with each number printed by format.
+std::string Range(const Spread& s, const char* format);
+
+void PrintMeasureHeader(const char* first);
+// One row: what was measured, the parameters, the loop and its figures.
+void PrintMeasure(const char* type, const char* text, const char* loop, const Measure& m);
+
+#endif

@@ -1,0 +1,94 @@
+// tone/rowkernel_bands_avx2.cpp
+// The band form on 32-byte vectors (AVX2): the band by a 16-bit multiply or a shift as
+// in tone/rowkernel_bands_ssse3.cpp, its value by byte shuffles of up to four 16-entry
+// tables, which a 32-byte shuffle does in each 16-byte half with the table copied to
+// both.
+#include <immintrin.h>
+
+#include "tone/rowkernel.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
+#define ROW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
+
+ROW_AVX2_INLINE __m256i Load(const void* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
+// shift.
+template <int P, int T, bool O, bool S>
+ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                         uint32_t bytes) {
+  const RowBands& c = kernel->lane.bands;
+  __m256i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
+  for (int q = 0; q < P; ++q) {
+    lowMultiplier[q] = Load(c.multiplier[q]);
+    highMultiplier[q] = Load(c.multiplier[q] + 16);
+    offset[q] = Load(c.offset[q]);
+  }
+  for (int t = 0; t < T; ++t)
+    values[t] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.values + 16 * t)));
+  const __m256i half = _mm256_set1_epi8(static_cast<char>(0x80));
+  // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
+  // index to a set top bit, which the shuffle turns into 0.
+  const __m256i select = _mm256_set1_epi8(0x70);
+  const __m128i shift = _mm_cvtsi32_si128(kernel->bandShift);
+  const __m256i mask = _mm256_set1_epi8(static_cast<char>(0xFF >> kernel->bandShift));
+  const uint32_t block = 32 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      __m256i x = Load(source + i + 32 * q);
+      __m256i band;
+      if (S) {
+        // Bits shifted in from the neighbouring byte are masked off.
+        band = _mm256_and_si256(_mm256_srl_epi16(x, shift), mask);
+      } else {
+        // Words s * 256 + 128, times the band count, high half: the band.
+        __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(half, x), lowMultiplier[q]);
+        __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(half, x), highMultiplier[q]);
+        band = _mm256_packus_epi16(low, high);
+      }
+      if (O) band = _mm256_add_epi8(band, offset[q]);
+      __m256i value;
+      if (T == 1) {
+        value = _mm256_shuffle_epi8(values[0], band);
+      } else {
+        value = _mm256_shuffle_epi8(values[0], _mm256_adds_epu8(band, select));
+        for (int t = 1; t < T; ++t) {
+          __m256i index = _mm256_sub_epi8(band, _mm256_set1_epi8(static_cast<char>(16 * t)));
+          value = _mm256_or_si256(value,
+                                  _mm256_shuffle_epi8(values[t], _mm256_adds_epu8(index, select)));
+        }
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), value);
+    }
+  }
+  return i;
+}
+
+static_assert(MAX_TABLES == 4, "one instance per table count");
+#define ROW_BANDS_TABLES(P, O, S) \
+  { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
+// By band by shift, then period 1, 3 and 4, then table count 1 to 4.
+const RowKernelBlocks kBlocks[2][3][MAX_TABLES] = {
+    {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
+     ROW_BANDS_TABLES(1, true, false)},
+    {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
+     ROW_BANDS_TABLES(1, true, true)}};
+#undef ROW_BANDS_TABLES
+
+}  // namespace
+
+RowKernelBlocks RowBandsAvx2(const RowKernel* kernel) {
+  int tables = (kernel->count + 15) / 16;
+  if (tables < 1 || tables > MAX_TABLES) return nullptr;
+  int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
+  return kBlocks[kernel->bandShift != 0][row][tables - 1];
+}

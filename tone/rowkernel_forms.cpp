@@ -1,0 +1,91 @@
+// tone/rowkernel_forms.cpp
+// The table of row forms (see tone/rowkernel_forms.h). Costs are tenths of a
+// nanosecond per 64 bytes with source and destination in cache, measured form by form
+// on the development machine (`poster_bench --forms`); the plan takes the cheapest form
+// that fits, so only their order matters. The rows run from the least planning work
+// (the copy and the lookup need none) to the most.
+#include "tone/rowkernel_forms.h"
+
+#include <string.h>
+
+#include "tone/rowkernel_plan.h"
+
+// Each form's loop, defined in the form's own file (tone/rowkernel_<form>.cpp).
+RowKernelBlocks RowCopyLoop(const RowKernel* kernel);
+RowKernelBlocks RowTableLoop(const RowKernel* kernel);
+RowKernelBlocks RowStepsSse2(const RowKernel* kernel);
+RowKernelBlocks RowBandsSsse3(const RowKernel* kernel);
+RowKernelBlocks RowLevelsSse2(const RowKernel* kernel);
+RowKernelBlocks RowStepsAvx2(const RowKernel* kernel);
+RowKernelBlocks RowBandsAvx2(const RowKernel* kernel);
+RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel);
+RowKernelBlocks RowLookupAvx512(const RowKernel* kernel);
+RowKernelBlocks RowBandsAvx512(const RowKernel* kernel);
+RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel);
+
+namespace {
+
+const uint32_t kVbmi = ROWKERNEL_AVX512BW | ROWKERNEL_AVX512VBMI;
+const uint32_t kSsse3 = ROWKERNEL_SSE2 | ROWKERNEL_SSSE3;
+
+int Period(RowPlanInput* input) { return input->kernel->period; }
+
+// The step forms: each step costs the same, up to the most a lane can take.
+int StepsCost(RowPlanInput* input, int perStep, int fixed) {
+  const int steps = RowPlanMostChanges(input);
+  return steps > ROWKERNEL_MAX_STEPS ? ROWKERNEL_NO_FIT : fixed + perStep * steps;
+}
+
+// The shuffle band forms: one shuffle per 16 band values, at most 64 values; lanes of
+// their own (period 3 or 4) add their offsets.
+int ShuffleBandsCost(RowPlanInput* input, int perTable, int fixed, int offsets) {
+  const int values = RowPlanBandValues(input);
+  if (values > 64) return ROWKERNEL_NO_FIT;
+  return fixed + perTable * ((values + 15) / 16) + (Period(input) != 1 ? offsets : 0);
+}
+
+}  // namespace
+
+const RowKernelForm kRowKernelForms[] = {
+    {"copy", ROWKERNEL_COPY, 0, 0,
+     [](RowPlanInput*) { return 0; }, RowPlanCopy, RowCopyLoop},
+    {"lookup/avx512vbmi", ROWKERNEL_LOOKUP, kVbmi, 64,
+     [](RowPlanInput* in) { return Period(in) == 1 ? 14 : Period(in) == 3 ? 33 : 43; },
+     RowPlanLookup, RowLookupAvx512},
+    {"bands/avx512vbmi", ROWKERNEL_BANDS, kVbmi, 64,
+     [](RowPlanInput* in) {
+       if (RowPlanBandValues(in) > ROWKERNEL_MAX_BAND_VALUES) return (int)ROWKERNEL_NO_FIT;
+       return Period(in) == 3 ? 17 : 14;
+     },
+     RowPlanBands, RowBandsAvx512},
+    {"levels/avx512bw", ROWKERNEL_LEVELS, ROWKERNEL_AVX512BW, 64,
+     [](RowPlanInput* in) { return Period(in) == 3 ? 24 : 18; }, RowPlanLevels, RowLevelsAvx512},
+    {"steps/avx2", ROWKERNEL_STEPS, ROWKERNEL_AVX2, 32,
+     [](RowPlanInput* in) { return StepsCost(in, 6, 8); }, RowPlanSteps, RowStepsAvx2},
+    {"bands/avx2", ROWKERNEL_BANDS, ROWKERNEL_AVX2, 32,
+     [](RowPlanInput* in) { return ShuffleBandsCost(in, 8, 7, 7); }, RowPlanBands, RowBandsAvx2},
+    {"levels/avx2", ROWKERNEL_LEVELS, ROWKERNEL_AVX2, 32,
+     [](RowPlanInput* in) { return Period(in) == 3 ? 35 : 25; }, RowPlanLevels, RowLevelsAvx2},
+    {"steps/sse2", ROWKERNEL_STEPS, ROWKERNEL_SSE2, 16,
+     [](RowPlanInput* in) { return StepsCost(in, 12, 22); }, RowPlanSteps, RowStepsSse2},
+    {"bands/ssse3", ROWKERNEL_BANDS, kSsse3, 16,
+     [](RowPlanInput* in) { return ShuffleBandsCost(in, 17, 16, 3); }, RowPlanBands, RowBandsSsse3},
+    {"levels/sse2", ROWKERNEL_LEVELS, ROWKERNEL_SSE2, 16,
+     [](RowPlanInput* in) { return Period(in) == 3 ? 50 : 48; }, RowPlanLevels, RowLevelsSse2},
+    {"table", ROWKERNEL_TABLE, 0, 0,
+     [](RowPlanInput*) { return 200; }, RowPlanAny, RowTableLoop},
+};
+
+const int kRowKernelFormCount = sizeof kRowKernelForms / sizeof kRowKernelForms[0];
+static_assert(sizeof kRowKernelForms / sizeof kRowKernelForms[0] <= ROWKERNEL_MAX_FORMS,
+              "the plan ranks at most ROWKERNEL_MAX_FORMS forms");
+
+int RowKernelFormIndex(const char* name) {
+  for (int f = 0; f < kRowKernelFormCount; ++f)
+    if (!strcmp(kRowKernelForms[f].name, name)) return f;
+  return -1;
+}
+
+const char* RowKernelFormName(int form) {
+  return form >= 0 && form < kRowKernelFormCount ? kRowKernelForms[form].name : "none";
+}

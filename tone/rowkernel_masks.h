@@ -1,0 +1,38 @@
+// tone/rowkernel_masks.h
+// What the forms on 64-byte vectors share: byte masks for the ends of rows, and how far
+// ahead they prefetch. In 32-bit code a 64-bit mask built in registers goes to the mask
+// register through memory as two halves, and the load then waits for both stores;
+// masks read from a table do not.
+#ifndef POSTER_TONE_ROWKERNEL_MASKS_H
+#define POSTER_TONE_ROWKERNEL_MASKS_H
+
+#include <immintrin.h>
+#include <stdint.h>
+
+struct RowFirstBytes {
+  uint64_t of[65];  // of[n]: the first n bytes of a vector
+};
+
+constexpr RowFirstBytes MakeRowFirstBytes() {
+  RowFirstBytes masks{};
+  for (int n = 0; n <= 64; ++n) masks.of[n] = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  return masks;
+}
+
+inline constexpr RowFirstBytes kRowFirstBytes = MakeRowFirstBytes();
+
+// How far ahead of the vector being mapped the heavier forms on 64-byte vectors (the
+// level form, and the lookup with a table per byte position) ask for the source: they do
+// enough work per vector that the processor's own prefetching falls behind on rows in
+// memory (measured: about 0.75 of memcpy without, 0.9 with); for the lighter ones it
+// was no better or worse. A prefetch is a hint: it reads nothing into registers and
+// never faults.
+enum { ROW_PREFETCH_AHEAD = 1024 };
+
+// A mask read from memory with a mask load.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 RowLoadMask(
+    const uint64_t* bits) {
+  return _load_mask64(const_cast<__mmask64*>(bits));
+}
+
+#endif

@@ -1,0 +1,313 @@
+// tone/rowkernel_plan.cpp
+// The planners of each kind of form. Each table is read once, for its value changes,
+// when a cost or a planner first needs them; every form is then checked against those
+// changes, band by band, with the arithmetic its vector code uses, before its constants
+// are filled for the kernel's lanes (16, 32 or 64 bytes) and phases.
+#include "tone/rowkernel_plan.h"
+
+#include <string.h>
+
+namespace {
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t w;
+  memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void ShapeOf(const uint8_t* table, RowShape* shape) {
+  int n = 0;
+  // Four entries at a time against the four before them; most words hold no change.
+  int t = 1;
+  for (; t + 3 < 256; t += 4) {
+    uint32_t differ = Load32(table + t) ^ Load32(table + t - 1);
+    for (int k = 0; differ; ++k, differ >>= 8)
+      if (differ & 0xFF) shape->at[n++] = (uint8_t)(t + k);
+  }
+  for (; t < 256; ++t)
+    if (table[t] != table[t - 1]) shape->at[n++] = (uint8_t)t;
+  shape->changes = n;
+}
+
+// The table position that lane j of vector q works on (constant divisors: a plan fills
+// hundreds of lanes).
+int LaneTable(const RowKernel* kernel, int q, int j) {
+  const int byte = kernel->lanes * q + j;
+  switch (kernel->period) {
+    case 3:
+      return byte % 3;
+    case 4:
+      return byte & 3;
+    default:
+      return 0;
+  }
+}
+
+// The phase masks of the lookup form for a period.
+struct PhaseMasks {
+  uint64_t of[ROWKERNEL_MAX_PHASES][4];
+};
+
+constexpr PhaseMasks MakePhaseMasks(int period) {
+  PhaseMasks masks{};
+  for (int q = 0; q < ROWKERNEL_MAX_PHASES; ++q)
+    for (int j = 0; j < 64; ++j) masks.of[q][(64 * q + j) % period] |= uint64_t{1} << j;
+  return masks;
+}
+
+constexpr PhaseMasks kPhases[3] = {MakePhaseMasks(1), MakePhaseMasks(3), MakePhaseMasks(4)};
+
+// Whether the table is value(b) on the n even bands of the inputs, where band b holds
+// the inputs s with ((s * 256 + 128) * n) >> 16 == b and value is a function object of
+// the band. Adjacent bands of equal value make one run.
+template <typename Value>
+bool IsBanded(const uint8_t* table, const RowShape& shape, int n, Value value) {
+  uint32_t previous = value(0);
+  if (previous != table[0]) return false;
+  int run = 0;
+  uint32_t start = 0;  // first input of band m
+  for (int m = 1; m < n; ++m) {
+    while (((start * 256 + 128) * (uint32_t)n) >> 16 < (uint32_t)m) ++start;
+    uint32_t v = value(m);
+    if (v == previous) continue;
+    if (run >= shape.changes || shape.at[run] != start || table[start] != v) return false;
+    ++run;
+    previous = v;
+  }
+  return run == shape.changes;
+}
+
+// Whether each run of equal values is one even band, as the band forms compute them.
+bool IsEvenlyCut(const uint8_t* table, const RowShape& shape) {
+  return IsBanded(table, shape, shape.changes + 1,
+                  [&](int m) { return (uint32_t)(m == 0 ? table[0] : table[shape.at[m - 1]]); });
+}
+
+// The level forms' constants for one table: value = (256 band + add) / d as
+// ((n * magic) >> 16) times `shift`, high half (the short division), or with one
+// correction step between (the exact division of every 16-bit n).
+struct LevelWords {
+  uint16_t bands, add, magic, shift;
+  bool exact;
+};
+
+// The level forms' value of band b, in the 16-bit lanes of the vector code.
+uint32_t LevelValue(const LevelWords& c, uint32_t band) {
+  uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
+  uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
+  uint16_t x = c.exact ? (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1)) : t;
+  uint16_t q = (uint16_t)(((uint32_t)x * c.shift) >> 16);
+  return q > 255 ? 255 : q;
+}
+
+// The exact division for d >= 3: the magic multiplier of the round-up method for
+// 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
+LevelWords ExactDivisor(int bands, uint32_t d, uint32_t add) {
+  int l = 0;
+  while ((1u << l) < d) ++l;
+  return {(uint16_t)bands, (uint16_t)add, (uint16_t)(65536u * ((1u << l) - d) / d + 1),
+          (uint16_t)(1u << (17 - l)), true};
+}
+
+// The short division: the multiplier 2^(16 + s) / d rounded up (less `below`) with the
+// largest shift s that keeps it in 16 bits, the shift by s as the multiplier 2^(16 - s).
+// Exact only for some dividends, which the plan checks band by band.
+LevelWords ShortDivisor(int bands, uint32_t d, uint32_t add, uint32_t below) {
+  int s = 1;
+  while (s < 15 && ((1u << (17 + s)) + d - 1) / d <= 65535) ++s;
+  uint32_t magic = ((1u << (16 + s)) + d - 1) / d - below;
+  return {(uint16_t)bands, (uint16_t)add, (uint16_t)magic, (uint16_t)(1u << (16 - s)), false};
+}
+
+// The band count, divisor and addend of each way the table can be a level table: one
+// value everywhere; the identity; posterisation to n levels, where from about 171
+// levels on the top two bands both come out 255 and so make one run.
+int LevelCuts(const uint8_t* table, const RowShape& shape, uint32_t (*cuts)[3]) {
+  const int runs = shape.changes + 1;
+  int count = 0;
+  if (runs == 1) {
+    cuts[count][0] = 1, cuts[count][1] = 3, cuts[count++][2] = 3u * table[0];
+  } else {
+    if (runs == 256) cuts[count][0] = 256, cuts[count][1] = 256, cuts[count++][2] = 128;
+    for (int n = runs; n <= runs + 1; ++n)
+      if (n - 1 >= 3 && n <= 256)
+        cuts[count][0] = (uint32_t)n, cuts[count][1] = (uint32_t)(n - 1),
+        cuts[count++][2] = (uint32_t)(n - 1) / 2;
+  }
+  return count;
+}
+
+bool LevelWordsFor(const uint8_t* table, const RowShape& shape, bool exact, LevelWords* out) {
+  uint32_t cuts[3][3];
+  const int count = LevelCuts(table, shape, cuts);
+  for (int k = 0; k < count; ++k) {
+    const int bands = (int)cuts[k][0];
+    LevelWords candidates[2];
+    int tries = 0;
+    if (exact) {
+      candidates[tries++] = ExactDivisor(bands, cuts[k][1], cuts[k][2]);
+    } else {
+      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 0);
+      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 1);
+    }
+    for (int i = 0; i < tries; ++i) {
+      const LevelWords& c = candidates[i];
+      if (IsBanded(table, shape, bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+        *out = c;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void RowPlanBegin(RowPlanInput* input, const RowKernel* kernel) {
+  input->kernel = kernel;
+  input->shaped = false;
+}
+
+const RowShape& RowPlanShape(RowPlanInput* input, int position) {
+  if (!input->shaped) {
+    for (int p = 0; p < input->kernel->period; ++p)
+      ShapeOf(input->kernel->tables[p], &input->of[p]);
+    input->shaped = true;
+  }
+  return input->of[position];
+}
+
+int RowPlanMostChanges(RowPlanInput* input) {
+  int most = 0;
+  for (int p = 0; p < input->kernel->period; ++p)
+    if (RowPlanShape(input, p).changes > most) most = RowPlanShape(input, p).changes;
+  return most;
+}
+
+int RowPlanBandValues(RowPlanInput* input) {
+  const RowKernel* kernel = input->kernel;
+  int values = 0;
+  for (int p = 0; p < kernel->period; ++p) {
+    bool shared = false;
+    for (int e = 0; e < p && !shared; ++e) shared = !memcmp(kernel->tables[e], kernel->tables[p], 256);
+    if (!shared) values += RowPlanShape(input, p).changes + 1;
+  }
+  return values;
+}
+
+bool RowPlanIsIdentity(const RowKernel* kernel) {
+  // Word k of the identity holds the bytes 4k .. 4k + 3.
+  for (int p = 0; p < kernel->period; ++p)
+    for (uint32_t k = 0; k < 64; ++k)
+      if (Load32(kernel->tables[p] + 4 * k) != 0x03020100u + 0x04040404u * k) return false;
+  return true;
+}
+
+bool RowPlanCopy(RowKernel* kernel, RowPlanInput*) { return RowPlanIsIdentity(kernel); }
+
+bool RowPlanAny(RowKernel*, RowPlanInput*) { return true; }
+
+bool RowPlanLookup(RowKernel* kernel, RowPlanInput*) {
+  // One table needs no masks.
+  if (kernel->period == 1 || kernel->lanes != 64) return kernel->period == 1;
+  const PhaseMasks& masks = kPhases[kernel->period == 3 ? 1 : 2];
+  memcpy(kernel->lane.lookup.phase, masks.of, sizeof masks.of);
+  return true;
+}
+
+bool RowPlanSteps(RowKernel* kernel, RowPlanInput* input) {
+  const int steps = RowPlanMostChanges(input);
+  if (steps > ROWKERNEL_MAX_STEPS) return false;
+  RowSteps& c = kernel->lane.steps;
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int j = 0; j < kernel->lanes; ++j) {
+      const int p = LaneTable(kernel, q, j);
+      const uint8_t* table = kernel->tables[p];
+      const RowShape& shape = RowPlanShape(input, p);
+      c.base[q][j] = table[0];
+      for (int k = 0; k < steps; ++k) {
+        if (k < shape.changes) {
+          int t = shape.at[k];
+          c.threshold[q][k][j] = (uint8_t)((t - 1) ^ 0x80);
+          c.delta[q][k][j] = (uint8_t)(table[t] - table[t - 1]);
+        } else {
+          c.threshold[q][k][j] = 0x7F;  // no biased byte is greater
+          c.delta[q][k][j] = 0;
+        }
+      }
+    }
+  kernel->count = steps;
+  return true;
+}
+
+bool RowPlanBands(RowKernel* kernel, RowPlanInput* input) {
+  RowBands& c = kernel->lane.bands;
+  int offset[4];
+  int entries = 0;
+  for (int p = 0; p < kernel->period; ++p) {
+    // Equal tables share their band values.
+    offset[p] = -1;
+    for (int e = 0; e < p && offset[p] < 0; ++e)
+      if (!memcmp(kernel->tables[e], kernel->tables[p], 256)) offset[p] = offset[e];
+    if (offset[p] >= 0) continue;
+    const RowShape& shape = RowPlanShape(input, p);
+    const int bands = shape.changes + 1;
+    if (entries + bands > ROWKERNEL_MAX_BAND_VALUES) return false;
+    if (!IsEvenlyCut(kernel->tables[p], shape)) return false;
+    uint8_t* values = c.values + entries;
+    values[0] = kernel->tables[p][0];
+    for (int m = 1; m < bands; ++m) values[m] = kernel->tables[p][shape.at[m - 1]];
+    offset[p] = entries;
+    entries += bands;
+  }
+  // Values past the last entry are never selected; they are set so that loading whole
+  // vectors of them reads defined bytes.
+  memset(c.values + entries, 0, ROWKERNEL_MAX_BAND_VALUES - entries);
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int w = 0; w < kernel->lanes; ++w) {
+      c.offset[q][w] = (uint8_t)offset[LaneTable(kernel, q, w)];
+      const int wordTable = LaneTable(kernel, q, RowWordLane(kernel->lanes, w));
+      c.multiplier[q][w] = (uint16_t)(RowPlanShape(input, wordTable).changes + 1);
+    }
+  kernel->count = entries;
+  // Every table 2^j bands (j < 8): the band is the top j bits, no multiply needed.
+  const int bands = RowPlanShape(input, 0).changes + 1;
+  int j = 0;
+  while ((1 << j) < bands) ++j;
+  bool shifted = (1 << j) == bands && j < 8;
+  for (int p = 1; p < kernel->period; ++p)
+    shifted = shifted && RowPlanShape(input, p).changes + 1 == bands;
+  kernel->bandShift = shifted ? 8 - j : 0;
+  return true;
+}
+
+bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
+  // The short division where it is exact for every table, else the exact one for all.
+  LevelWords words[4];
+  bool exact = false;
+  for (int p = 0; p < kernel->period && !exact; ++p)
+    exact = !LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), false, &words[p]);
+  if (exact)
+    for (int p = 0; p < kernel->period; ++p)
+      if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), true, &words[p])) return false;
+  RowLevels& c = kernel->lane.levels;
+  for (int q = 0; q < kernel->phases; ++q)
+    for (int w = 0; w < kernel->lanes; ++w) {
+      const LevelWords& d = words[LaneTable(kernel, q, RowWordLane(kernel->lanes, w))];
+      c.bands[q][w] = d.bands;
+      // 256 bands times 256 is one too many for a word; 65535 gives the same band.
+      c.bandsHigh[q][w] = (uint16_t)(d.bands >= 256 ? 65535 : d.bands * 256);
+      c.add[q][w] = d.add;
+      c.magic[q][w] = d.magic;
+      c.shift[q][w] = d.shift;
+    }
+  c.exact = exact ? 1 : 0;
+  // One shift for every table: a shift by a constant instead of a multiply.
+  c.uniformShift = 0;
+  for (int count = 1; count <= 7; ++count)
+    if (words[0].shift == 1u << (16 - count)) c.uniformShift = count;
+  for (int p = 1; p < kernel->period; ++p)
+    if (words[p].shift != words[0].shift) c.uniformShift = 0;
+  kernel->count = 0;
+  return true;
+}

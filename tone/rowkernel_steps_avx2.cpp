@@ -1,0 +1,72 @@
+// tone/rowkernel_steps_avx2.cpp
+// The step form on 32-byte vectors (AVX2): a table with few value changes is its first
+// value plus, for every change at input t, the change's increment when s >= t (see
+// tone/rowkernel_steps_sse2.cpp).
+#include <immintrin.h>
+
+#include "tone/rowkernel.h"
+
+// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
+#define ROW_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
+#define ROW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace {
+
+ROW_AVX2_INLINE __m256i Load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <int P, int K>
+ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
+                         uint32_t bytes) {
+  const RowSteps& c = kernel->lane.steps;
+  __m256i base[P];
+  __m256i threshold[P][K > 0 ? K : 1];
+  __m256i delta[P][K > 0 ? K : 1];
+  for (int q = 0; q < P; ++q) {
+    base[q] = Load(c.base[q]);
+    for (int k = 0; k < K; ++k) {
+      threshold[q][k] = Load(c.threshold[q][k]);
+      delta[q][k] = Load(c.delta[q][k]);
+    }
+  }
+  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+  const uint32_t block = 32 * P;
+  uint32_t i = 0;
+  for (; i + block <= bytes; i += block) {
+    for (int q = 0; q < P; ++q) {
+      // Signed compare on biased bytes is the unsigned s >= t.
+      __m256i x = _mm256_xor_si256(Load(source + i + 32 * q), bias);
+      __m256i value = base[q];
+      for (int k = 0; k < K; ++k)
+        value = _mm256_add_epi8(
+            value, _mm256_and_si256(_mm256_cmpgt_epi8(x, threshold[q][k]), delta[q][k]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), value);
+    }
+  }
+  return i;
+}
+
+template <int P>
+struct StepsRow {
+  RowKernelBlocks fn[ROWKERNEL_MAX_STEPS + 1];
+};
+
+template <int P>
+constexpr StepsRow<P> MakeStepsRow() {
+  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>, &Blocks<P, 5>,
+           &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>, &Blocks<P, 10>,
+           &Blocks<P, 11>, &Blocks<P, 12>}};
+}
+static_assert(ROWKERNEL_MAX_STEPS == 12, "one instance per step count");
+
+const StepsRow<1> kOnePhase = MakeStepsRow<1>();
+const StepsRow<3> kThreePhases = MakeStepsRow<3>();
+
+}  // namespace
+
+RowKernelBlocks RowStepsAvx2(const RowKernel* kernel) {
+  int count = kernel->count;
+  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return nullptr;
+  return kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
+}
