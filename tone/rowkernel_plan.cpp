@@ -29,17 +29,22 @@ void ShapeOf(const uint8_t* table, RowShape* shape) {
   shape->changes = n;
 }
 
-// The table position that lane j of vector q works on (constant divisors: a plan fills
-// hundreds of lanes).
-int LaneTable(const RowKernel* kernel, int q, int j) {
-  const int byte = kernel->lanes * q + j;
-  switch (kernel->period) {
-    case 3:
-      return byte % 3;
-    case 4:
-      return byte & 3;
-    default:
-      return 0;
+// The table position of every byte lane and every word of the kernel's phase vectors
+// (a plan fills hundreds of lanes: each position is worked out once, by counting).
+struct LaneTables {
+  uint8_t byte[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+  uint8_t word[ROWKERNEL_MAX_PHASES][ROWKERNEL_MAX_LANES];
+};
+
+void LaneTablesOf(const RowKernel* kernel, LaneTables* out) {
+  for (int q = 0; q < kernel->phases; ++q) {
+    int p = (kernel->lanes * q) % kernel->period;
+    for (int j = 0; j < kernel->lanes; ++j) {
+      out->byte[q][j] = (uint8_t)p;
+      if (++p == kernel->period) p = 0;
+    }
+    for (int w = 0; w < kernel->lanes; ++w)
+      out->word[q][w] = out->byte[q][RowWordLane(kernel->lanes, w)];
   }
 }
 
@@ -60,14 +65,27 @@ constexpr PhaseMasks kPhases[3] = {MakePhaseMasks(1), MakePhaseMasks(3), MakePha
 // Whether the table is value(b) on the n even bands of the inputs, where band b holds
 // the inputs s with ((s * 256 + 128) * n) >> 16 == b and value is a function object of
 // the band. Adjacent bands of equal value make one run.
+// The first input of band m is the least s with (256 s + 128) n >= 65536 m, that is
+// ceil((65536 m - 128 n) / (256 n)); value is called once per band, in order.
 template <typename Value>
 bool IsBanded(const uint8_t* table, const RowShape& shape, int n, Value value) {
   uint32_t previous = value(0);
   if (previous != table[0]) return false;
   int run = 0;
-  uint32_t start = 0;  // first input of band m
+  // start = quotient of (65536 m - 128 n + 256 n - 1) / (256 n), stepped by 65536 per band.
+  const uint32_t divisor = 256u * (uint32_t)n;
+  const uint32_t stepQuotient = 65536u / divisor, stepRemainder = 65536u % divisor;
+  uint32_t start = (65536u + 128u * (uint32_t)n - 1) / divisor;  // band 1
+  uint32_t remainder = (65536u + 128u * (uint32_t)n - 1) % divisor;
   for (int m = 1; m < n; ++m) {
-    while (((start * 256 + 128) * (uint32_t)n) >> 16 < (uint32_t)m) ++start;
+    if (m > 1) {
+      start += stepQuotient;
+      remainder += stepRemainder;
+      if (remainder >= divisor) {
+        remainder -= divisor;
+        ++start;
+      }
+    }
     uint32_t v = value(m);
     if (v == previous) continue;
     if (run >= shape.changes || shape.at[run] != start || table[start] != v) return false;
@@ -92,7 +110,7 @@ struct LevelWords {
 };
 
 // The level forms' value of band b, in the 16-bit lanes of the vector code.
-uint32_t LevelValue(const LevelWords& c, uint32_t band) {
+constexpr uint32_t LevelValue(const LevelWords& c, uint32_t band) {
   uint16_t n = (uint16_t)((uint32_t)(band << 8) + c.add);
   uint16_t t = (uint16_t)(((uint32_t)n * c.magic) >> 16);
   uint16_t x = c.exact ? (uint16_t)(t + (uint16_t)((uint16_t)(n - t) >> 1)) : t;
@@ -111,48 +129,90 @@ LevelWords ExactDivisor(int bands, uint32_t d, uint32_t add) {
 
 // The short division: the multiplier 2^(16 + s) / d rounded up (less `below`) with the
 // largest shift s that keeps it in 16 bits, the shift by s as the multiplier 2^(16 - s).
-// Exact only for some dividends, which the plan checks band by band.
-LevelWords ShortDivisor(int bands, uint32_t d, uint32_t add, uint32_t below) {
+// Exact only for some dividends.
+constexpr LevelWords ShortDivisor(int bands, uint32_t d, uint32_t add, uint32_t below) {
   int s = 1;
   while (s < 15 && ((1u << (17 + s)) + d - 1) / d <= 65535) ++s;
   uint32_t magic = ((1u << (16 + s)) + d - 1) / d - below;
   return {(uint16_t)bands, (uint16_t)add, (uint16_t)magic, (uint16_t)(1u << (16 - s)), false};
 }
 
-// The band count, divisor and addend of each way the table can be a level table: one
-// value everywhere; the identity; posterisation to n levels, where from about 171
-// levels on the top two bands both come out 255 and so make one run.
-int LevelCuts(const uint8_t* table, const RowShape& shape, uint32_t (*cuts)[3]) {
+// Which short division gives every band of posterisation to n levels (d = n - 1, add =
+// d / 2) and of the identity (d = 256, add = 128): the `below` that works, or -1 (then
+// only the exact division does). Worked out by the compiler; the plan still checks
+// every band of the table it is given.
+struct ShortChoices {
+  int8_t posterized[257];
+  int8_t identity;
+};
+
+constexpr int ShortBelow(int bands, uint32_t d, uint32_t add) {
+  for (uint32_t below = 0; below <= 1; ++below) {
+    const LevelWords c = ShortDivisor(bands, d, add, below);
+    bool all = true;
+    for (int m = 0; m < bands && all; ++m) {
+      const uint32_t want = ((uint32_t)m * 256 + add) / d;
+      all = LevelValue(c, (uint32_t)m) == (want > 255 ? 255 : want);
+    }
+    if (all) return (int)below;
+  }
+  return -1;
+}
+
+constexpr ShortChoices MakeShortChoices() {
+  ShortChoices choices{};
+  for (int n = 0; n <= 256; ++n)
+    choices.posterized[n] = (int8_t)(n >= 4 ? ShortBelow(n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2) : -1);
+  choices.identity = (int8_t)ShortBelow(256, 256, 128);
+  return choices;
+}
+
+constexpr ShortChoices kShortChoices = MakeShortChoices();
+
+// A way the table can be a level table: band count, divisor, addend, and the short
+// division that fits it (-1: none, 2: not known).
+struct LevelCut {
+  int bands;
+  uint32_t d, add;
+  int below;
+};
+
+// The cuts to try, likeliest first: one value everywhere; the identity; posterisation
+// to n levels, where from 171 levels on the top two bands both come out 255 and so make
+// one run (so runs + 1 levels comes first there).
+int LevelCuts(const uint8_t* table, const RowShape& shape, LevelCut* cuts) {
   const int runs = shape.changes + 1;
   int count = 0;
   if (runs == 1) {
-    cuts[count][0] = 1, cuts[count][1] = 3, cuts[count++][2] = 3u * table[0];
-  } else {
-    if (runs == 256) cuts[count][0] = 256, cuts[count][1] = 256, cuts[count++][2] = 128;
-    for (int n = runs; n <= runs + 1; ++n)
-      if (n - 1 >= 3 && n <= 256)
-        cuts[count][0] = (uint32_t)n, cuts[count][1] = (uint32_t)(n - 1),
-        cuts[count++][2] = (uint32_t)(n - 1) / 2;
+    cuts[count++] = {1, 3, 3u * table[0], 2};
+    return count;
   }
+  if (runs == 256) cuts[count++] = {256, 256, 128, kShortChoices.identity};
+  const int order[2] = {runs >= 170 ? runs + 1 : runs, runs >= 170 ? runs : runs + 1};
+  for (int n : order)
+    if (n - 1 >= 3 && n <= 256)
+      cuts[count++] = {n, (uint32_t)(n - 1), (uint32_t)(n - 1) / 2, kShortChoices.posterized[n]};
   return count;
 }
 
 bool LevelWordsFor(const uint8_t* table, const RowShape& shape, bool exact, LevelWords* out) {
-  uint32_t cuts[3][3];
+  LevelCut cuts[3];
   const int count = LevelCuts(table, shape, cuts);
   for (int k = 0; k < count; ++k) {
-    const int bands = (int)cuts[k][0];
+    const LevelCut& cut = cuts[k];
     LevelWords candidates[2];
     int tries = 0;
     if (exact) {
-      candidates[tries++] = ExactDivisor(bands, cuts[k][1], cuts[k][2]);
-    } else {
-      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 0);
-      candidates[tries++] = ShortDivisor(bands, cuts[k][1], cuts[k][2], 1);
+      candidates[tries++] = ExactDivisor(cut.bands, cut.d, cut.add);
+    } else if (cut.below == 2) {
+      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, 0);
+      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, 1);
+    } else if (cut.below >= 0) {
+      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, (uint32_t)cut.below);
     }
     for (int i = 0; i < tries; ++i) {
       const LevelWords& c = candidates[i];
-      if (IsBanded(table, shape, bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+      if (IsBanded(table, shape, cut.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
         *out = c;
         return true;
       }
@@ -218,22 +278,33 @@ bool RowPlanLookup(RowKernel* kernel, RowPlanInput*) {
 bool RowPlanSteps(RowKernel* kernel, RowPlanInput* input) {
   const int steps = RowPlanMostChanges(input);
   if (steps > ROWKERNEL_MAX_STEPS) return false;
+  // Each table position's start value, thresholds and increments once, then per lane.
+  uint8_t base[4], threshold[4][ROWKERNEL_MAX_STEPS], delta[4][ROWKERNEL_MAX_STEPS];
+  for (int p = 0; p < kernel->period; ++p) {
+    const uint8_t* table = kernel->tables[p];
+    const RowShape& shape = RowPlanShape(input, p);
+    base[p] = table[0];
+    for (int k = 0; k < steps; ++k) {
+      if (k < shape.changes) {
+        int t = shape.at[k];
+        threshold[p][k] = (uint8_t)((t - 1) ^ 0x80);
+        delta[p][k] = (uint8_t)(table[t] - table[t - 1]);
+      } else {
+        threshold[p][k] = 0x7F;  // no biased byte is greater
+        delta[p][k] = 0;
+      }
+    }
+  }
   RowSteps& c = kernel->lane.steps;
+  LaneTables lanes;
+  LaneTablesOf(kernel, &lanes);
   for (int q = 0; q < kernel->phases; ++q)
     for (int j = 0; j < kernel->lanes; ++j) {
-      const int p = LaneTable(kernel, q, j);
-      const uint8_t* table = kernel->tables[p];
-      const RowShape& shape = RowPlanShape(input, p);
-      c.base[q][j] = table[0];
+      const int p = lanes.byte[q][j];
+      c.base[q][j] = base[p];
       for (int k = 0; k < steps; ++k) {
-        if (k < shape.changes) {
-          int t = shape.at[k];
-          c.threshold[q][k][j] = (uint8_t)((t - 1) ^ 0x80);
-          c.delta[q][k][j] = (uint8_t)(table[t] - table[t - 1]);
-        } else {
-          c.threshold[q][k][j] = 0x7F;  // no biased byte is greater
-          c.delta[q][k][j] = 0;
-        }
+        c.threshold[q][k][j] = threshold[p][k];
+        c.delta[q][k][j] = delta[p][k];
       }
     }
   kernel->count = steps;
@@ -263,11 +334,15 @@ bool RowPlanBands(RowKernel* kernel, RowPlanInput* input) {
   // Values past the last entry are never selected; they are set so that loading whole
   // vectors of them reads defined bytes.
   memset(c.values + entries, 0, ROWKERNEL_MAX_BAND_VALUES - entries);
+  uint16_t multiplier[4];
+  for (int p = 0; p < kernel->period; ++p)
+    multiplier[p] = (uint16_t)(RowPlanShape(input, p).changes + 1);
+  LaneTables lanes;
+  LaneTablesOf(kernel, &lanes);
   for (int q = 0; q < kernel->phases; ++q)
     for (int w = 0; w < kernel->lanes; ++w) {
-      c.offset[q][w] = (uint8_t)offset[LaneTable(kernel, q, w)];
-      const int wordTable = LaneTable(kernel, q, RowWordLane(kernel->lanes, w));
-      c.multiplier[q][w] = (uint16_t)(RowPlanShape(input, wordTable).changes + 1);
+      c.offset[q][w] = (uint8_t)offset[lanes.byte[q][w]];
+      c.multiplier[q][w] = multiplier[lanes.word[q][w]];
     }
   kernel->count = entries;
   // Every table 2^j bands (j < 8): the band is the top j bits, no multiply needed.
@@ -291,9 +366,11 @@ bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
     for (int p = 0; p < kernel->period; ++p)
       if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), true, &words[p])) return false;
   RowLevels& c = kernel->lane.levels;
+  LaneTables lanes;
+  LaneTablesOf(kernel, &lanes);
   for (int q = 0; q < kernel->phases; ++q)
     for (int w = 0; w < kernel->lanes; ++w) {
-      const LevelWords& d = words[LaneTable(kernel, q, RowWordLane(kernel->lanes, w))];
+      const LevelWords& d = words[lanes.word[q][w]];
       c.bands[q][w] = d.bands;
       // 256 bands times 256 is one too many for a word; 65535 gives the same band.
       c.bandsHigh[q][w] = (uint16_t)(d.bands >= 256 ? 65535 : d.bands * 256);
