@@ -12,21 +12,28 @@
 #include "bench/host_run.h"
 #include "bench/timing.h"
 
+// How long each measured loop runs untimed before its figures are taken.
+constexpr double kWarmUpSeconds = 0.02;
+
 struct Measure {
   Spread mbps;    // of the measured loop
   Spread ratio;   // memcpy's time over the loop's, run by run
   Spread memcpy;  // memcpy's MB/s in the same runs
 };
 
-// Runs `body` and a memcpy of the frame's bytes alternately, runs times each, after one
-// untimed run of each.
+// Runs `body` and a memcpy of the frame's bytes alternately, runs times each, after
+// untimed pairs for at least kWarmUpSeconds: the first case of a process otherwise runs
+// while the processor is still waking up (measured: 1 MP grey 0.49 x memcpy as the first
+// case, 0.65 with the same form as the second).
 template <typename Body>
 Measure TimeAgainstMemcpy(BenchFrames* frames, int runs, Body body) {
   const double megabytes = (double)frames->bytes / 1e6;
   uint8_t* from = frames->source->Pixels();
   uint8_t* to = frames->destination->Pixels();
-  memcpy(to, from, frames->bytes);
-  body();
+  for (const double start = Now(); Now() - start < kWarmUpSeconds;) {
+    memcpy(to, from, frames->bytes);
+    body();
+  }
   std::vector<double> speed, ratio, copy;
   for (int r = 0; r < runs; ++r) {
     double t0 = Now();

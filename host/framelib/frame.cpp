@@ -19,6 +19,7 @@ struct CFrame::State {
   int* nullCounts;        // per row: the count a null answer claims, or -1 for a true row
   LineHook hook;
   void* hookUser;
+  bool plain;             // no limit, lie or hook set yet: BuildLine's short path
 };
 
 int CFrame::BytesPerPixel(int dataType) {
@@ -66,6 +67,7 @@ CFrame* CFrame::Create(int width, int height, int dataType) {
   state->pixels = pixels;
   state->lineLimits = limits;
   state->nullCounts = nullCounts;
+  state->plain = true;
   frame->state_ = state;
   return frame;
 }
@@ -86,36 +88,51 @@ size_t CFrame::Stride() const { return state_->stride; }
 unsigned char* CFrame::Pixels() { return state_->pixels; }
 
 unsigned char* CFrame::BuildLine(int x, int y, int access, int* count) {
+  const State* state = state_;
+  // Hosts ask for every row of every run: a frame without limits, lies or a hook answers
+  // the row at once, in a call that saves no registers.
+  if (count && state->plain && (unsigned)y < (unsigned)state->height &&
+      (unsigned)x < (unsigned)state->width) {
+    *count = state->width - x;
+    return state->pixels + (size_t)y * state->stride + (size_t)x * state->bytesPerPixel;
+  }
+  return AnswerLine(state_, x, y, access, count);
+}
+
+unsigned char* CFrame::AnswerLine(State* state, int x, int y, int access, int* count) {
   if (!count) return nullptr;
   unsigned char* row = nullptr;
   int available = 0;
-  if (y >= 0 && y < state_->height && x >= 0 && x < state_->width) {
-    available = state_->width - x;
-    int limit = state_->lineLimits[y];
+  if (y >= 0 && y < state->height && x >= 0 && x < state->width) {
+    available = state->width - x;
+    int limit = state->lineLimits[y];
     if (limit >= 0 && limit < available) available = limit;
     if (available > 0)
-      row = state_->pixels + (size_t)y * state_->stride + (size_t)x * state_->bytesPerPixel;
+      row = state->pixels + (size_t)y * state->stride + (size_t)x * state->bytesPerPixel;
   }
-  if (y >= 0 && y < state_->height && state_->nullCounts[y] >= 0) {
+  if (y >= 0 && y < state->height && state->nullCounts[y] >= 0) {
     row = nullptr;
-    available = state_->nullCounts[y];
+    available = state->nullCounts[y];
   }
   *count = available;
-  if (state_->hook) state_->hook(state_->hookUser, x, y, access, available);
+  if (state->hook) state->hook(state->hookUser, x, y, access, available);
   return row;
 }
 
 void CFrame::SetLineLimit(int y, int count) {
   if (y < 0 || y >= state_->height) return;
   state_->lineLimits[y] = count < 0 ? -1 : count;
+  state_->plain = false;
 }
 
 void CFrame::SetNullLine(int y, int count) {
   if (y < 0 || y >= state_->height) return;
   state_->nullCounts[y] = count < 0 ? -1 : count;
+  state_->plain = false;
 }
 
 void CFrame::SetLineHook(LineHook hook, void* user) {
   state_->hook = hook;
   state_->hookUser = user;
+  state_->plain = false;
 }

@@ -69,6 +69,10 @@ class CFrame {
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
   struct State;
+  // BuildLine's answer for a frame with limits, lies or a hook, kept out of line so that
+  // the plain answer saves no registers.
+  __attribute__((noinline)) static unsigned char* AnswerLine(State* state, int x, int y,
+                                                             int access, int* count);
   State* state_ = nullptr;
 };
 
