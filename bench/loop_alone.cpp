@@ -1,8 +1,9 @@
 // bench/loop_alone.cpp
 #include "bench/loop_alone.h"
 
-void PlanLikeTheEffect(RowKernel* kernel, const BaselineTables& tables) {
-  RowKernelPlan(kernel, tables.bytesPerPixel, tables.composed, RowKernelFeatures());
+void PlanLikeTheEffect(RowKernel* kernel, const BaselineTables& tables, size_t frameBytes) {
+  RowKernelPlan(kernel, tables.bytesPerPixel, tables.composed, RowKernelFeatures(),
+                RowKernelPlaceOf(2 * (uint64_t)frameBytes));
 }
 
 void LoopAloneRun(BenchFrames* frames, const RowKernel& kernel) {

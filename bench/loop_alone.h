@@ -9,9 +9,9 @@
 #include "bench/host_run.h"
 #include "tone/rowkernel.h"
 
-// The plan the effect makes on this processor; the form's name is RowKernelFormName
-// of kernel->form.
-void PlanLikeTheEffect(RowKernel* kernel, const BaselineTables& tables);
+// The plan the effect makes on this processor for a whole frame of frameBytes; the
+// form's name is RowKernelFormName of kernel->form.
+void PlanLikeTheEffect(RowKernel* kernel, const BaselineTables& tables, size_t frameBytes);
 void LoopAloneRun(BenchFrames* frames, const RowKernel& kernel);
 
 #endif

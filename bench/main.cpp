@@ -9,7 +9,8 @@
 // Prints plain tables. Options: --runs N (at least 7; default 9), --no-sweep,
 // --no-scaling, --only 24, 1, scaling or sweep (that part alone), --simd CAP (sets
 // POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
-// --forms (every form alone in cache, nothing else).
+// --forms (every form alone in cache, nothing else), --forms-memory (every form alone on
+// rows in memory, nothing else).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "bench/baseline.h"
-#include "bench/forms_in_cache.h"
+#include "bench/forms_alone.h"
 #include "bench/host_run.h"
 #include "bench/loop_alone.h"
 #include "bench/measure.h"
@@ -54,9 +55,9 @@ std::string Features(uint32_t features) {
 }
 
 // The form the module's plan picks for these tables on this processor.
-const char* Form(const BaselineTables& tables) {
+const char* Form(const BaselineTables& tables, size_t frameBytes) {
   RowKernel kernel;
-  PlanLikeTheEffect(&kernel, tables);
+  PlanLikeTheEffect(&kernel, tables, frameBytes);
   return RowKernelFormName(kernel.form);
 }
 
@@ -95,7 +96,7 @@ double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int run
     double t0 = Now();
     for (int k = 0; k < repeats; ++k) {
       PosterizeComposeTables(&run);
-      PosterizePlanRows(&run, dataType);
+      PosterizePlanRows(&run, dataType, ROWKERNEL_IN_CACHE);
     }
     t.push_back((Now() - t0) / repeats);
   }
@@ -127,9 +128,9 @@ bool Size(int width, int height, int runs, bool setup) {
         return false;
       }
       Measure effect = TimeAgainstMemcpy(&frames, runs, [&] { ApplyChecked(&session); });
-      PrintMeasure(type.name, text, (std::string("effect ") + Form(tables)).c_str(), effect);
+      PrintMeasure(type.name, text, (std::string("effect ") + Form(tables, frames.bytes)).c_str(), effect);
       RowKernel kernel;
-      PlanLikeTheEffect(&kernel, tables);
+      PlanLikeTheEffect(&kernel, tables, frames.bytes);
       Measure alone = TimeAgainstMemcpy(&frames, runs, [&] { LoopAloneRun(&frames, kernel); });
       PrintMeasure(type.name, text, "form alone", alone);
       Measure plain = TimeAgainstMemcpy(&frames, runs, [&] { TwoLookupRun(&frames, tables); });
@@ -226,7 +227,7 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
       byteSpeed = Range(SpreadOf(bytes), "%.0f");
       byteRatio = Range(r, "%.2f");
     }
-    printf("%-6d %-18s %-20s %-18s %-20s %s\n", levels, Form(tables),
+    printf("%-6d %-18s %-20s %-18s %-20s %s\n", levels, Form(tables, frames.bytes),
            Range(SpreadOf(effect), "%.0f").c_str(), Range(c, "%.2f").c_str(), byteSpeed.c_str(),
            byteRatio.c_str());
   }
@@ -241,7 +242,7 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
 
 int main(int argc, char** argv) {
   int runs = 9;
-  bool sweep = true, scaling = true, forms = false;
+  bool sweep = true, scaling = true, forms = false, formsMemory = false;
   int only = 0;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
@@ -261,11 +262,13 @@ int main(int argc, char** argv) {
       SetEnvironmentVariableA("POSTER_SIMD", argv[++i]);
     } else if (!strcmp(argv[i], "--forms")) {
       forms = true;
+    } else if (!strcmp(argv[i], "--forms-memory")) {
+      formsMemory = true;
     } else {
       fprintf(stderr,
               "usage: poster_bench [--runs N] [--no-sweep] [--no-scaling]"
               " [--only 24|1|scaling|sweep]"
-              " [--simd none|sse2|ssse3|avx2|avx512] [--forms]\n");
+              " [--simd none|sse2|ssse3|avx2|avx512] [--forms] [--forms-memory]\n");
       return 2;
     }
   }
@@ -273,8 +276,9 @@ int main(int argc, char** argv) {
   printf("POSTER.dfx FXApplyEffect, one thread; median [min-max]\n");
   printf("processor: %s; the module may use: %s\n", Features(RowKernelProcessorFeatures()).c_str(),
          Features(RowKernelFeatures()).c_str());
-  if (forms) {
-    FormsInCache(runs);
+  if (forms || formsMemory) {
+    if (forms) FormsInCache(runs);
+    if (formsMemory) FormsInMemory(runs);
     return 0;
   }
   if (!LoadEffect()) return 1;

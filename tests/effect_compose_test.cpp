@@ -76,15 +76,24 @@ TEST_P(ComposedTables, MatchTwoLookups) {
     for (size_t i = 0; i < source.size(); ++i)
       expected[i] = TwoLookups(run.map, layout, (int)(i % bpp), source[i]);
 
-    std::vector<uint8_t> destination(source.size(), 0xEE), input = source;
-    ToneMapLine(0, 0, 256, input.data(), destination.data(), layout.dataType, nullptr,
-                &run.map);
-    EXPECT_EQ(destination, expected);
-    EXPECT_EQ(input, source) << "the source row was written";
+    // Byte by byte without a plan, then with the plans for rows in cache and in memory.
+    for (int plan = 0; plan < 3; ++plan) {
+      SCOPED_TRACE(plan == 0 ? "no plan" : plan == 1 ? "planned in cache" : "planned in memory");
+      if (plan)
+        PosterizePlanRows(&run, layout.dataType,
+                          plan == 1 ? ROWKERNEL_IN_CACHE : ROWKERNEL_IN_MEMORY);
+      std::vector<uint8_t> destination(source.size(), 0xEE), input = source;
+      ToneMapLine(0, 0, 256, input.data(), destination.data(), layout.dataType, nullptr,
+                  &run.map);
+      EXPECT_EQ(destination, expected);
+      EXPECT_EQ(input, source) << "the source row was written";
 
-    std::vector<uint8_t> inPlace = source;
-    ToneMapLine(0, 0, 256, inPlace.data(), inPlace.data(), layout.dataType, nullptr, &run.map);
-    EXPECT_EQ(inPlace, expected) << "in place";
+      std::vector<uint8_t> inPlace = source;
+      ToneMapLine(0, 0, 256, inPlace.data(), inPlace.data(), layout.dataType, nullptr,
+                  &run.map);
+      EXPECT_EQ(inPlace, expected) << "in place";
+    }
+    run.rows.bytesPerPixel = 0;  // the next layout starts without a plan
   }
 }
 
@@ -92,6 +101,38 @@ INSTANTIATE_TEST_SUITE_P(Effect, ComposedTables, ::testing::Range(1u, 41u),
                          [](const ::testing::TestParamInfo<unsigned>& p) {
                            return "Seed" + std::to_string(p.param);
                          });
+
+// Where a run's rows are: the bytes of source and destination rows over the area, and
+// above 16 MB in memory; an empty or inverted area maps nothing, areas beyond 32 bits
+// are counted in full and one beyond 64 bits as the most they hold.
+TEST(PosterizeArea, BytesAndPlace) {
+  const struct {
+    const char* name;
+    int32_t rect[4];
+    int dataType;
+    uint64_t bytes;
+    int place;
+  } kCases[] = {
+      {"one grey pixel", {0, 0, 0, 0}, 0, 2, ROWKERNEL_IN_CACHE},
+      {"1 MP RGB", {0, 0, 999, 999}, 3, 6000000, ROWKERNEL_IN_CACHE},
+      {"offset CMYK", {10, 20, 109, 69}, 4, 2 * 100 * 50 * 4, ROWKERNEL_IN_CACHE},
+      {"other types count a byte", {0, 0, 99, 99}, 2, 20000, ROWKERNEL_IN_CACHE},
+      {"16 MB exactly", {0, 0, 4095, 2047}, 0, 16u << 20, ROWKERNEL_IN_CACHE},
+      {"just over 16 MB", {0, 0, 4095, 2048}, 0, (16u << 20) + 8192, ROWKERNEL_IN_MEMORY},
+      {"24 MP grey", {0, 0, 5999, 3999}, 1, 48000000, ROWKERNEL_IN_MEMORY},
+      {"right left of left", {5, 0, 4, 99}, 3, 0, ROWKERNEL_IN_CACHE},
+      {"bottom above top", {0, 9, 99, 0}, 3, 0, ROWKERNEL_IN_CACHE},
+      {"beyond 32 bits", {0, 0, 99999, 99999}, 4, 80000000000ull, ROWKERNEL_IN_MEMORY},
+      {"whole 32-bit plane", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 4, UINT64_MAX,
+       ROWKERNEL_IN_MEMORY},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t bytes = PosterizeAreaBytes(c.rect, c.dataType);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(RowKernelPlaceOf(bytes), c.place);
+  }
+}
 
 // The line leaves the destination alone for other data types and for no pixels, and
 // touches nothing past the pixels it is given.

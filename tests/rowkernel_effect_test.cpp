@@ -157,7 +157,7 @@ TEST(WholeEffectForms, KeepToTheCap) {
     for (int k = 0; k < bpp; ++k)
       for (int v = 0; v < 256; ++v) tables[k][v] = reference(k, (uint8_t)v);
     RowKernel kernel;
-    RowKernelPlan(&kernel, bpp, tables, RowKernelFeatures());
+    RowKernelPlan(&kernel, bpp, tables, RowKernelFeatures(), ROWKERNEL_IN_CACHE);
     ASSERT_GE(kernel.form, 0);
     const RowKernelForm& form = kRowKernelForms[kernel.form];
     printf("%-12s %-20s %s\n", c.name.c_str(), c.text, form.name);

@@ -339,7 +339,7 @@ TEST(RowKernelLevels, EveryLevelCount) {
       }
     }
     for (int bpp : {1, 3, 4}) {
-      RowKernelPlan(&kernel, bpp, tables.t, RowKernelFeatures());
+      RowKernelPlan(&kernel, bpp, tables.t, RowKernelFeatures(), ROWKERNEL_IN_CACHE);
       const std::vector<uint8_t> source = Pattern(256 + 5, bpp, levels);
       std::vector<uint8_t> out(source.size());
       RowKernelRun(&kernel, source.data(), out.data(), 256 + 5);
@@ -467,7 +467,7 @@ TEST(RowKernelPlan, OtherLayoutsWriteNothing) {
   for (int bpp : {0, 2, 5, -1}) {
     SCOPED_TRACE(bpp);
     RowKernel kernel;
-    RowKernelPlan(&kernel, bpp, tables.t, ROWKERNEL_ALL);
+    RowKernelPlan(&kernel, bpp, tables.t, ROWKERNEL_ALL, ROWKERNEL_IN_CACHE);
     EXPECT_EQ(kernel.form, -1);
     uint8_t in[16] = {1, 2, 3}, out[16];
     memset(out, 0xEE, sizeof out);

@@ -1,6 +1,7 @@
 // tests/rowkernel_plan_test.cpp
 // Which form a run gets: the copy for identity tables, the vector forms only where the
-// processor has them, the widest that fits, the tables where no vector form fits. Equal
+// processor has them, the widest that fits, the tables where no vector form fits; on
+// rows in memory, the forms that keep pace with memory. Equal
 // tables at every position make one table of period 1. The features are given, so every
 // row holds on any processor.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ struct PlanCase {
   uint32_t features;
   const char* form;
   int period;
+  int place = ROWKERNEL_IN_CACHE;
 };
 
 const uint32_t kSse2 = ROWKERNEL_SSE2;
@@ -65,6 +67,23 @@ const PlanCase kPlanCases[] = {
     {"IdentityBesideLevelsSsse3", 3, {256, 100, 256}, kSsse3, "levels/sse2", 3},
     {"NearlyIdentityNoVectors", 3, {255, 254, 253}, 0, "table", 3},
     {"TwoBesideManySsse3", 3, {2, 200, 200}, kSsse3, "table", 3},
+    // Rows in memory: the forms that fall behind memory there give way to those that
+    // keep pace; where every form keeps pace the plan is the one in cache.
+    {"NearlyIdentityRgbInMemory", 3, {255, 254, 253}, kAll, "levels/avx2", 3, ROWKERNEL_IN_MEMORY},
+    {"NearlyIdentityCmykInMemory", 4, {255, 253, 254, 252}, kAll, "levels/avx2", 4,
+     ROWKERNEL_IN_MEMORY},
+    {"NearlyIdentityGreyInMemory", 1, {255}, kAll, "lookup/avx512vbmi", 1, ROWKERNEL_IN_MEMORY},
+    {"DefaultsRgbInMemory", 3, {8, 8, 8}, kAll, "lookup/avx512vbmi", 1, ROWKERNEL_IN_MEMORY},
+    {"UnlockedRgbInMemory", 3, {5, 3, 8}, kAll, "bands/avx2", 3, ROWKERNEL_IN_MEMORY},
+    {"TwoBesideManyInMemory", 3, {2, 200, 200}, kAll, "lookup/avx512vbmi", 3,
+     ROWKERNEL_IN_MEMORY},
+    {"IdentityInMemory", 3, {256, 256, 256}, kAll, "copy", 1, ROWKERNEL_IN_MEMORY},
+    // Without AVX-512 and AVX2 the order is that in cache, ties in memory included.
+    {"TwoLevelsSsse3InMemory", 3, {2, 2, 2}, kSsse3, "bands/ssse3", 1, ROWKERNEL_IN_MEMORY},
+    {"ManyBandsSsse3InMemory", 3, {40, 40, 40}, kSsse3, "levels/sse2", 1, ROWKERNEL_IN_MEMORY},
+    {"DefaultsGreySsse3InMemory", 1, {8}, kSsse3, "bands/ssse3", 1, ROWKERNEL_IN_MEMORY},
+    {"NearlyIdentitySsse3InMemory", 3, {255, 254, 253}, kSsse3, "levels/sse2", 3,
+     ROWKERNEL_IN_MEMORY},
 };
 
 class Plan : public ::testing::TestWithParam<PlanCase> {};
@@ -74,7 +93,7 @@ TEST_P(Plan, ChoosesTheForm) {
   uint8_t tables[4][256];
   for (int k = 0; k < c.bytesPerPixel; ++k) PosterizedByToneMap(tables[k], c.levels[k]);
   RowKernel kernel;
-  RowKernelPlan(&kernel, c.bytesPerPixel, tables, c.features);
+  RowKernelPlan(&kernel, c.bytesPerPixel, tables, c.features, c.place);
   EXPECT_STREQ(RowKernelFormName(kernel.form), c.form);
   EXPECT_EQ(kernel.period, c.period);
 }

@@ -132,11 +132,20 @@ void PosterizeComposeTables(PosterizeRun* run) {
   run->rows.bytesPerPixel = 0;
 }
 
-void PosterizePlanRows(PosterizeRun* run, int dataType) {
+uint64_t PosterizeAreaBytes(const int32_t rect[4], int dataType) {
+  const int bytesPerPixel = dataType == FX_TYPE_RGB ? 3 : dataType == FX_TYPE_CMYK ? 4 : 1;
+  const int64_t width = (int64_t)rect[2] - rect[0] + 1, height = (int64_t)rect[3] - rect[1] + 1;
+  if (width <= 0 || height <= 0) return 0;
+  // Up to 2^32 by 2^32 pixels: counted to the most 64 bits hold.
+  if ((uint64_t)width > UINT64_MAX / 8 / (uint64_t)height) return UINT64_MAX;
+  return 2 * (uint64_t)width * (uint64_t)height * (uint64_t)bytesPerPixel;
+}
+
+void PosterizePlanRows(PosterizeRun* run, int dataType, int place) {
   const uint8_t(*tables)[256] = nullptr;
   const int bytesPerPixel = LayoutTables(run, dataType, &tables);
   if (!bytesPerPixel) return;
-  RowKernelPlan(&run->rows, bytesPerPixel, tables, RowKernelFeatures());
+  RowKernelPlan(&run->rows, bytesPerPixel, tables, RowKernelFeatures(), place);
 }
 
 int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* destination,
@@ -163,7 +172,8 @@ int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
   ToneMapCreate(&run->map);
   SetUpCurves(&run->map, context->dataType, parms);
   PosterizeComposeTables(run);
-  PosterizePlanRows(run, context->dataType);
+  PosterizePlanRows(run, context->dataType,
+                    RowKernelPlaceOf(PosterizeAreaBytes(context->rect, context->dataType)));
 
   // Listed as running while the rows go, so that calls the host makes meanwhile cannot
   // end the run or free what it uses; a run that cannot be listed does not start.

@@ -21,8 +21,13 @@ struct PosterizeRun {
 
 // Fills the composed tables from the map's current curve tables; plans no row form.
 void PosterizeComposeTables(PosterizeRun* run);
-// Plans the row form of a data type's composed tables on this processor.
-void PosterizePlanRows(PosterizeRun* run, int dataType);
+// The bytes of source and destination rows a run over the area of rect (left, top,
+// right, bottom, inclusive) maps for a data type; 0 for an empty area, UINT64_MAX for
+// one beyond 64 bits.
+uint64_t PosterizeAreaBytes(const int32_t rect[4], int dataType);
+// Plans the row form of a data type's composed tables on this processor, for rows at
+// `place` (a RowKernelPlace).
+void PosterizePlanRows(PosterizeRun* run, int dataType, int place);
 
 // The row driver's result, or 0 when the run's block cannot be made.
 int PosterizeApply(FxEffectContext* context, PosterizeParms* parms);

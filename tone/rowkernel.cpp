@@ -57,29 +57,41 @@ void TakePortable(RowKernel* kernel, RowPlanInput* input) {
 }  // namespace
 
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
-                   uint32_t features) {
+                   uint32_t features, int place) {
   if (!Prepare(kernel, bytesPerPixel, tables)) return;
   RowPlanInput input;
   RowPlanBegin(&input, kernel);
-  // What each form this processor runs would cost, then the forms cheapest first (in
-  // the table's order among equal costs) until one reproduces the tables. A form at the
-  // least cost is tried at once: none after it can be cheaper, and the costs of the
-  // others, which may need the tables' shapes, are then never worked out.
+  const bool inMemory = place == ROWKERNEL_IN_MEMORY;
+  const int fastest = inMemory ? (int)ROWKERNEL_MEMORY_COST : (int)ROWKERNEL_FASTEST;
+  const int period = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
+  // What each form this processor runs would cost at the place, then the forms cheapest
+  // first (in the table's order among equal costs) until one reproduces the tables. A
+  // form at the least cost there is tried at once: none after it can be cheaper, and the
+  // costs of the others, which may need the tables' shapes, are then never worked out.
+  // Equal costs in memory are ranked by the costs in cache.
   struct Candidate {
-    int form, cost;
+    int form, cost, cacheCost;
   } candidates[ROWKERNEL_MAX_FORMS];
   int count = 0;
   for (int f = 0; f < kRowKernelFormCount && count < ROWKERNEL_MAX_FORMS; ++f) {
     if (!Runs(kRowKernelForms[f], features)) continue;
-    int cost = kRowKernelForms[f].cost(&input);
-    if (cost >= ROWKERNEL_NO_FIT) continue;
-    if (cost <= ROWKERNEL_FASTEST) {
+    const int cacheCost = kRowKernelForms[f].cost(&input);
+    if (cacheCost >= ROWKERNEL_NO_FIT) continue;
+    int cost = cacheCost;
+    if (inMemory) {
+      const int memory = ROWKERNEL_MEMORY_COST * 100 / kRowKernelForms[f].memoryShare[period];
+      if (memory > cost) cost = memory;
+    }
+    if (cost <= fastest && cacheCost <= ROWKERNEL_FASTEST) {
       if (Take(kernel, &input, f)) return;
       continue;
     }
     int at = count++;
-    for (; at > 0 && candidates[at - 1].cost > cost; --at) candidates[at] = candidates[at - 1];
-    candidates[at] = {f, cost};
+    for (; at > 0 && (candidates[at - 1].cost > cost ||
+                      (candidates[at - 1].cost == cost && candidates[at - 1].cacheCost > cacheCost));
+         --at)
+      candidates[at] = candidates[at - 1];
+    candidates[at] = {f, cost, cacheCost};
   }
   for (int c = 0; c < count; ++c)
     if (Take(kernel, &input, candidates[c].form)) return;

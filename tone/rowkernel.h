@@ -103,10 +103,21 @@ uint32_t RowKernelFeatures();
 // What cpuid and XGETBV report, without the cap. Asked once per process.
 uint32_t RowKernelProcessorFeatures();
 
+// Where a run's rows are when they are mapped: rows that the caches hold, or more rows
+// than they hold, read from and written to memory, where the forms that keep pace with
+// memory win (see RowKernelForm::memoryShare).
+enum RowKernelPlace { ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY };
+// The place of a run that maps `bytes` of source and destination rows in all: in memory
+// above ROWKERNEL_CACHE_BYTES.
+enum : uint64_t { ROWKERNEL_CACHE_BYTES = 16u << 20 };
+inline int RowKernelPlaceOf(uint64_t bytes) {
+  return bytes > ROWKERNEL_CACHE_BYTES ? ROWKERNEL_IN_MEMORY : ROWKERNEL_IN_CACHE;
+}
+
 // Plans the run for bytesPerPixel table positions (1, 3 or 4; any other value plans no
-// form) with the given instruction sets.
+// form) with the given instruction sets, for rows at `place` (a RowKernelPlace).
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
-                   uint32_t features);
+                   uint32_t features, int place);
 // Plans one given form of the table; 0 (and a plan of the portable table form) when it
 // cannot reproduce the tables or needs an instruction set the features lack. For tests
 // and benchmarks.

@@ -28,7 +28,10 @@ enum {
   // No form maps faster than the caches feed it (about 1.5 ns per 64 bytes on the
   // development machine): a lower cost counts as this, and among equal costs the
   // table's order decides, so the rows list the forms with the least planning first.
-  ROWKERNEL_FASTEST = 15
+  ROWKERNEL_FASTEST = 15,
+  // memcpy on rows in memory, on the same scale (about 5.7 ns per 64 bytes there): no
+  // form maps rows in memory faster, so this is the least cost there.
+  ROWKERNEL_MEMORY_COST = 57
 };
 
 struct RowKernelForm {
@@ -39,6 +42,11 @@ struct RowKernelForm {
   // Estimated time of 64 bytes in cache, in tenths of a nanosecond as measured on the
   // development machine, or ROWKERNEL_NO_FIT when the tables' shape rules the form out.
   int (*cost)(RowPlanInput* input);
+  // Of memcpy's speed on rows in memory, the percent the form keeps there when its cost
+  // in cache is below memory's, per period 1, 3 and 4 (`poster_bench --forms-memory`);
+  // on such rows the form costs the more of its cost in cache and
+  // ROWKERNEL_MEMORY_COST * 100 / memoryShare.
+  uint8_t memoryShare[3];
   // Fills the kernel's constants for the form's lanes; false when the tables do not fit.
   bool (*plan)(RowKernel* kernel, RowPlanInput* input);
   // The loop for a kernel planned by `plan`, or null when the form has none for it.

@@ -1,5 +1,5 @@
-// bench/forms_in_cache.cpp
-#include "bench/forms_in_cache.h"
+// bench/forms_alone.cpp
+#include "bench/forms_alone.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -51,21 +51,11 @@ double Fastest(const RowKernel& kernel, const uint8_t* source, uint8_t* destinat
   return best;
 }
 
-}  // namespace
-
-void FormsInCache(int runs) {
+// One row of figures per form and shape: `figure` gives the cell's number for a planned
+// kernel and a pixel count, printed by format.
+template <typename Figure>
+void EveryForm(const char* format, Figure figure) {
   const uint32_t features = RowKernelFeatures();
-  const int bytes = 12288;  // divisible by 3, 4 and 192: no tails
-  std::vector<uint8_t> source(bytes), destination(bytes);
-  uint32_t state = 0x2545F491u;
-  for (uint8_t& b : source) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    b = (uint8_t)state;
-  }
-  printf("\nForms alone on one %d-byte row in cache, ns per 64 bytes (fastest of %d)\n", bytes,
-         runs);
   printf("%-20s %-18s %8s %8s %8s\n", "form", "tables", "period 1", "3", "4");
   for (int form = 0; form < kRowKernelFormCount; ++form) {
     const RowKernelForm& f = kRowKernelForms[form];
@@ -90,11 +80,64 @@ void FormsInCache(int runs) {
           snprintf(cells[b], sizeof cells[b], "-");
           continue;
         }
-        const double t = Fastest(kernel, source.data(), destination.data(), bytes / bpp, runs);
-        snprintf(cells[b], sizeof cells[b], "%.2f", t / (bytes / 64) * 1e9);
+        snprintf(cells[b], sizeof cells[b], format, figure(kernel, bpp));
         any = true;
       }
       if (any) printf("%-20s %-18s %8s %8s %8s\n", f.name, shape.name, cells[0], cells[1], cells[2]);
     }
   }
+}
+
+void Fill(std::vector<uint8_t>* bytes) {
+  uint32_t state = 0x2545F491u;
+  for (uint8_t& b : *bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    b = (uint8_t)state;
+  }
+}
+
+}  // namespace
+
+void FormsInCache(int runs) {
+  const int bytes = 12288;  // divisible by 3, 4 and 192: no tails
+  std::vector<uint8_t> source(bytes), destination(bytes);
+  Fill(&source);
+  printf("\nForms alone on one %d-byte row in cache, ns per 64 bytes (fastest of %d)\n", bytes,
+         runs);
+  EveryForm("%.2f", [&](const RowKernel& kernel, int bpp) {
+    return Fastest(kernel, source.data(), destination.data(), bytes / bpp, runs) /
+           (bytes / 64) * 1e9;
+  });
+}
+
+void FormsInMemory(int runs) {
+  // Rows of 12288 bytes, one after the other over twice the largest caches seen here.
+  const int bytes = 12288, rows = 5461;
+  const size_t total = (size_t)bytes * rows;
+  std::vector<uint8_t> source(total), destination(total, 1);
+  Fill(&source);
+  auto pass = [&](const RowKernel& kernel, int pixels) {
+    for (int y = 0; y < rows; ++y)
+      RowKernelRun(&kernel, source.data() + (size_t)y * bytes,
+                   destination.data() + (size_t)y * bytes, pixels);
+  };
+  printf("\nForms alone on %d rows of %d bytes in memory: memcpy's time over the form's,"
+         " run by run with memcpy of the same bytes (median of %d)\n",
+         rows, bytes, runs);
+  EveryForm("%.2f", [&](const RowKernel& kernel, int bpp) {
+    const int pixels = bytes / bpp;
+    pass(kernel, pixels);
+    std::vector<double> ratio;
+    for (int r = 0; r < runs; ++r) {
+      double t0 = Now();
+      memcpy(destination.data(), source.data(), total);
+      double t1 = Now();
+      pass(kernel, pixels);
+      double t2 = Now();
+      ratio.push_back((t1 - t0) / (t2 - t1));
+    }
+    return SpreadOf(ratio).median;
+  });
 }
