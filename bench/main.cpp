@@ -135,7 +135,7 @@ bool Size(int width, int height, int runs, bool setup) {
       PrintMeasure(type.name, text, "form alone", alone);
       Measure plain = TimeAgainstMemcpy(&frames, runs, [&] { TwoLookupRun(&frames, tables); });
       PrintMeasure(type.name, text, "two lookups", plain);
-      if (setup && !strcmp(text, kTexts[0])) {
+      if (setup) {
         double fixed = SetupSeconds(&frames, text, 4 * runs + 1);
         double own = ComposeAndPlanSeconds(tables, type.dataType, 4 * runs + 1);
         double run = (double)frames.bytes / 1e6 / effect.mbps.median;

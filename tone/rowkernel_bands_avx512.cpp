@@ -55,7 +55,13 @@ ROW_VBMI uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   const __m128i shift = _mm_cvtsi32_si128(kernel->bandShift);
   const __m512i mask = _mm512_set1_epi8(static_cast<char>(0xFF >> kernel->bandShift));
   const uint32_t block = 64 * P;
-  uint32_t i = 0;
+  uint32_t i = P == 1 ? RowAlignedHead(destination, bytes, kernel->period) : 0;
+  if (i) {
+    const __mmask64 head = RowLoadMask(&kRowFirstBytes.of[i]);
+    _mm512_mask_storeu_epi8(destination, head,
+                            Map<W, O, S>(_mm512_maskz_loadu_epi8(head, source), lanes[0], values,
+                                         more, shift, mask));
+  }
   for (; i + block <= bytes; i += block)
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,

@@ -60,7 +60,13 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
   const RowLevels& c = kernel->lane.levels;
   const LaneWords low = Load(c, 0, 0), high = Load(c, 0, 32);
   const uint32_t block = 64 * P;
-  uint32_t i = 0;
+  uint32_t i = P == 1 ? RowAlignedHead(destination, bytes, kernel->period) : 0;
+  if (i) {
+    const __mmask64 head = RowLoadMask(&kRowFirstBytes.of[i]);
+    _mm512_mask_storeu_epi8(
+        destination, head,
+        MapPhase<P, E, C>(c, low, high, _mm512_maskz_loadu_epi8(head, source), 0));
+  }
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q)
       _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,

@@ -46,7 +46,12 @@ ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8
   const uint8_t* table = kernel->tables[0];
   const __m512i a = Load(table), b = Load(table + 64), c = Load(table + 128),
                 e = Load(table + 192);
-  uint32_t i = 0;
+  uint32_t i = RowAlignedHead(destination, bytes, 1);
+  if (i) {
+    const __mmask64 head = RowLoadMask(&kRowFirstBytes.of[i]);
+    _mm512_mask_storeu_epi8(destination, head,
+                            LookUp(_mm512_maskz_loadu_epi8(head, source), a, b, c, e));
+  }
   for (; i + 64 <= bytes; i += 64)
     _mm512_storeu_si512(destination + i, LookUp(Load(source + i), a, b, c, e));
   if (i < bytes) {
@@ -62,7 +67,12 @@ template <int P, int T>
 ROW_VBMI uint32_t Tables(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                          uint32_t bytes) {
   const uint32_t block = 64 * P;
-  uint32_t i = 0;
+  uint32_t i = P == 1 ? RowAlignedHead(destination, bytes, T) : 0;
+  if (i) {
+    const __mmask64 head = RowLoadMask(&kRowFirstBytes.of[i]);
+    _mm512_mask_storeu_epi8(destination, head,
+                            Phase<T>(kernel, _mm512_maskz_loadu_epi8(head, source), 0));
+  }
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q)
       _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,

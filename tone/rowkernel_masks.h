@@ -29,6 +29,18 @@ inline constexpr RowFirstBytes kRowFirstBytes = MakeRowFirstBytes();
 // never faults.
 enum { ROW_PREFETCH_AHEAD = 1024 };
 
+// The bytes before the destination's next 64-byte boundary, where a form on 64-byte
+// vectors of one pattern (period 1, or 4 on a destination at a multiple of 4) maps a
+// masked head so that no store of its loop is split across two cache lines (measured:
+// 1 MP grey in cache 0.85 of memcpy with split stores, 0.99 without); 0 when the
+// destination is on the boundary, the pattern cannot start there, or the row ends
+// before it.
+inline uint32_t RowAlignedHead(const uint8_t* destination, uint32_t bytes, int period) {
+  const uint32_t head = (uint32_t)(0u - (uintptr_t)destination) & 63u;
+  if (head >= bytes || (period == 4 && (head & 3u)) || (period != 1 && period != 4)) return 0;
+  return head;
+}
+
 // A mask read from memory with a mask load.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 RowLoadMask(
     const uint64_t* bits) {
