@@ -17,12 +17,17 @@ inline uint32_t Load32(const uint8_t* p) {
 
 void ShapeOf(const uint8_t* table, RowShape* shape) {
   int n = 0;
-  // Four entries at a time against the four before them; most words hold no change.
+  // Four entries at a time against the four before them; most words of a table with
+  // few levels hold no change, and in the others each entry is kept without a branch
+  // (written, then counted when it is a change), as many levels change at no pattern.
   int t = 1;
   for (; t + 3 < 256; t += 4) {
-    uint32_t differ = Load32(table + t) ^ Load32(table + t - 1);
-    for (int k = 0; differ; ++k, differ >>= 8)
-      if (differ & 0xFF) shape->at[n++] = (uint8_t)(t + k);
+    const uint32_t differ = Load32(table + t) ^ Load32(table + t - 1);
+    if (!differ) continue;
+    for (int k = 0; k < 4; ++k) {
+      shape->at[n] = (uint8_t)(t + k);
+      n += (differ >> (8 * k)) & 0xFF ? 1 : 0;
+    }
   }
   for (; t < 256; ++t)
     if (table[t] != table[t - 1]) shape->at[n++] = (uint8_t)t;
@@ -79,12 +84,12 @@ bool IsBanded(const uint8_t* table, const RowShape& shape, int n, Value value) {
   uint32_t remainder = (65536u + 128u * (uint32_t)n - 1) % divisor;
   for (int m = 1; m < n; ++m) {
     if (m > 1) {
-      start += stepQuotient;
+      // Without a branch: with many bands the carry comes at no pattern the processor
+      // can predict.
       remainder += stepRemainder;
-      if (remainder >= divisor) {
-        remainder -= divisor;
-        ++start;
-      }
+      const uint32_t carry = remainder >= divisor ? 1u : 0u;
+      start += stepQuotient + carry;
+      remainder -= divisor & (0u - carry);
     }
     uint32_t v = value(m);
     if (v == previous) continue;
@@ -120,12 +125,34 @@ constexpr uint32_t LevelValue(const LevelWords& c, uint32_t band) {
 
 // The exact division for d >= 3: the magic multiplier of the round-up method for
 // 16-bit dividends, and the final shift by l - 1 (at least 1) as a multiplier.
-LevelWords ExactDivisor(int bands, uint32_t d, uint32_t add) {
+constexpr LevelWords ExactDivisor(int bands, uint32_t d, uint32_t add) {
   int l = 0;
   while ((1u << l) < d) ++l;
   return {(uint16_t)bands, (uint16_t)add, (uint16_t)(65536u * ((1u << l) - d) / d + 1),
           (uint16_t)(1u << (17 - l)), true};
 }
+
+// Band b of a level cut in plain arithmetic: (256 b + add) / d, at most 255.
+constexpr uint32_t LevelWanted(uint32_t band, uint32_t d, uint32_t add) {
+  const uint32_t want = (band * 256 + add) / d;
+  return want > 255 ? 255 : want;
+}
+
+// Whether the exact division gives every band of every cut the plan tries (see
+// LevelCuts) as plain arithmetic does: then a table that matches plain arithmetic is
+// reproduced by it, and by a short division that gives the same bands.
+constexpr bool ExactGivesEveryCut() {
+  for (uint32_t value = 0; value < 256; ++value)
+    if (LevelValue(ExactDivisor(1, 3, 3 * value), 0) != value) return false;
+  for (uint32_t m = 0; m < 256; ++m)
+    if (LevelValue(ExactDivisor(256, 256, 128), m) != LevelWanted(m, 256, 128)) return false;
+  for (uint32_t n = 4; n <= 256; ++n)
+    for (uint32_t m = 0; m < n; ++m)
+      if (LevelValue(ExactDivisor((int)n, n - 1, (n - 1) / 2), m) != LevelWanted(m, n - 1, (n - 1) / 2))
+        return false;
+  return true;
+}
+static_assert(ExactGivesEveryCut(), "the exact division reproduces every level cut");
 
 // The short division: the multiplier 2^(16 + s) / d rounded up (less `below`) with the
 // largest shift s that keeps it in 16 bits, the shift by s as the multiplier 2^(16 - s).
@@ -150,10 +177,7 @@ constexpr int ShortBelow(int bands, uint32_t d, uint32_t add) {
   for (uint32_t below = 0; below <= 1; ++below) {
     const LevelWords c = ShortDivisor(bands, d, add, below);
     bool all = true;
-    for (int m = 0; m < bands && all; ++m) {
-      const uint32_t want = ((uint32_t)m * 256 + add) / d;
-      all = LevelValue(c, (uint32_t)m) == (want > 255 ? 255 : want);
-    }
+    for (int m = 0; m < bands && all; ++m) all = LevelValue(c, (uint32_t)m) == LevelWanted(m, d, add);
     if (all) return (int)below;
   }
   return -1;
@@ -195,30 +219,49 @@ int LevelCuts(const uint8_t* table, const RowShape& shape, LevelCut* cuts) {
   return count;
 }
 
-bool LevelWordsFor(const uint8_t* table, const RowShape& shape, bool exact, LevelWords* out) {
+// The level forms' constants for one table: the exact division of the first cut the
+// table is, and a short division where one gives the same bands (of that cut, or of a
+// later one the table also is).
+struct LevelFit {
+  LevelWords exact, quick;
+  bool hasQuick;
+};
+
+// Each cut is checked once, band by band, with the exact division, which gives every
+// cut's bands as plain arithmetic does (ExactGivesEveryCut) with a multiply instead of a
+// divide; so does the short division the compiler found for it (kShortChoices). Only a
+// one-band cut, whose short division is not known beforehand, checks its two
+// candidates themselves.
+bool LevelFitFor(const uint8_t* table, const RowShape& shape, LevelFit* out) {
   LevelCut cuts[3];
   const int count = LevelCuts(table, shape, cuts);
+  bool found = false;
   for (int k = 0; k < count; ++k) {
     const LevelCut& cut = cuts[k];
-    LevelWords candidates[2];
-    int tries = 0;
-    if (exact) {
-      candidates[tries++] = ExactDivisor(cut.bands, cut.d, cut.add);
-    } else if (cut.below == 2) {
-      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, 0);
-      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, 1);
-    } else if (cut.below >= 0) {
-      candidates[tries++] = ShortDivisor(cut.bands, cut.d, cut.add, (uint32_t)cut.below);
+    // Once the exact division is found, a later cut matters only for a short division.
+    if (found && cut.below < 0) continue;
+    const LevelWords exact = ExactDivisor(cut.bands, cut.d, cut.add);
+    if (!IsBanded(table, shape, cut.bands, [&](int m) { return LevelValue(exact, (uint32_t)m); }))
+      continue;
+    if (!found) out->exact = exact;
+    found = true;
+    if (cut.below == 0 || cut.below == 1) {
+      out->quick = ShortDivisor(cut.bands, cut.d, cut.add, (uint32_t)cut.below);
+      out->hasQuick = true;
+      return true;
     }
-    for (int i = 0; i < tries; ++i) {
-      const LevelWords& c = candidates[i];
-      if (IsBanded(table, shape, cut.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
-        *out = c;
-        return true;
+    if (cut.below == 2)
+      for (uint32_t below = 0; below <= 1; ++below) {
+        const LevelWords c = ShortDivisor(cut.bands, cut.d, cut.add, below);
+        if (IsBanded(table, shape, cut.bands, [&](int m) { return LevelValue(c, (uint32_t)m); })) {
+          out->quick = c;
+          out->hasQuick = true;
+          return true;
+        }
       }
-    }
   }
-  return false;
+  out->hasQuick = false;
+  return found;
 }
 
 }  // namespace
@@ -358,13 +401,14 @@ bool RowPlanBands(RowKernel* kernel, RowPlanInput* input) {
 
 bool RowPlanLevels(RowKernel* kernel, RowPlanInput* input) {
   // The short division where it is exact for every table, else the exact one for all.
-  LevelWords words[4];
+  LevelFit fits[4];
   bool exact = false;
-  for (int p = 0; p < kernel->period && !exact; ++p)
-    exact = !LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), false, &words[p]);
-  if (exact)
-    for (int p = 0; p < kernel->period; ++p)
-      if (!LevelWordsFor(kernel->tables[p], RowPlanShape(input, p), true, &words[p])) return false;
+  for (int p = 0; p < kernel->period; ++p) {
+    if (!LevelFitFor(kernel->tables[p], RowPlanShape(input, p), &fits[p])) return false;
+    if (!fits[p].hasQuick) exact = true;
+  }
+  LevelWords words[4];
+  for (int p = 0; p < kernel->period; ++p) words[p] = exact ? fits[p].exact : fits[p].quick;
   RowLevels& c = kernel->lane.levels;
   LaneTables lanes;
   LaneTablesOf(kernel, &lanes);

@@ -199,13 +199,13 @@ BandEdge FirstEdge(int32_t d) {
   return {d / divisor, d % divisor, divisor, 512 / divisor, 512 % divisor};
 }
 
+// Without a branch: with many levels the carry comes at no pattern the processor can
+// predict.
 void NextEdge(BandEdge* e) {
-  e->quotient += e->stepQuotient;
   e->remainder += e->stepRemainder;
-  if (e->remainder >= e->divisor) {
-    e->remainder -= e->divisor;
-    ++e->quotient;
-  }
+  const int32_t carry = e->remainder >= e->divisor ? 1 : 0;
+  e->quotient += e->stepQuotient + carry;
+  e->remainder -= e->divisor & -carry;
 }
 
 // Cuts the table into bands: band m of L covers the inputs round(m 256 / L) to
@@ -213,21 +213,27 @@ void NextEdge(BandEdge* e) {
 // read before the band is written; every index read lies at or after the band's first
 // entry, so each band takes a value of the table as the walk left it. One level or none:
 // every entry takes entry 128.
+// The bands are written to a copy with room past its end, eight entries at a time (a
+// band's last store may run into the next bands, which overwrite it), and the values
+// read from the table as it came: each read lies at or after its band's first entry, so
+// the table as the walk left it still holds it there.
 void Posterize(uint8_t* lut, int32_t levels) {
   if (levels <= 1) {
     memset(lut, lut[128], 256);
     return;
   }
+  uint8_t bands[256 + 8];
   BandEdge start = FirstEdge(levels);   // round(m 256 / L), from m = 0
   BandEdge index = FirstEdge(levels - 1);  // round(m 256 / (L - 1))
   for (int32_t m = 0; m < levels; ++m) {
     const int32_t first = start.quotient;
     NextEdge(&start);
     const int32_t end = m + 1 == levels ? 256 : start.quotient;
-    const uint8_t value = lut[index.quotient > 255 ? 255 : index.quotient];
+    const uint64_t value = 0x0101010101010101ull * lut[index.quotient > 255 ? 255 : index.quotient];
     NextEdge(&index);
-    for (int32_t j = first; j < end; ++j) lut[j] = value;
+    for (int32_t j = first; j < end; j += 8) memcpy(bands + j, &value, 8);
   }
+  memcpy(lut, bands, 256);
 }
 
 void Threshold(uint8_t* lut, int32_t threshold) {
