@@ -16,6 +16,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,47 +193,66 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
          "byte table MB/s", "effect/byte");
   BenchFrames frames;
   if (!MakeFrames(&frames, width, height, type.dataType)) return false;
-  double worst = 1e9, worstByte = 1e9;
-  int worstLevels = 0, worstByteLevels = 0;
   const double megabytes = (double)frames.bytes / 1e6;
-  for (int levels = 2; levels <= 256; ++levels) {
-    char text[64];
-    snprintf(text, sizeof text, "1 %d %d %d %d", levels, levels, levels, levels);
+  // Run r of every count comes before run r + 1 of any: the shared machine's slow and
+  // fast spells, which last seconds, then fall on every count alike instead of on a
+  // stretch of neighbouring counts.
+  struct Count {
+    int levels;
     BaselineTables tables;
-    MakeBaselineTables(&tables, type.dataType, text);
-    EffectSession session(&frames, text, width, height);
-    if (!session.ok()) return false;
+    std::unique_ptr<EffectSession> session;
     std::vector<double> effect, bytes, ratio, copy;
-    ApplyChecked(&session);
-    for (int r = 0; r < runs; ++r) {
+  };
+  std::vector<Count> counts(255);
+  for (int k = 0; k < 255; ++k) {
+    Count& c = counts[k];
+    c.levels = k + 2;
+    char text[64];
+    snprintf(text, sizeof text, "1 %d %d %d %d", c.levels, c.levels, c.levels, c.levels);
+    MakeBaselineTables(&c.tables, type.dataType, text);
+    c.session.reset(new EffectSession(&frames, text, width, height));
+    if (!c.session->ok()) return false;
+    ApplyChecked(c.session.get());
+  }
+  for (int r = 0; r < runs; ++r)
+    for (Count& c : counts) {
       double t0 = Now();
       memcpy(frames.destination->Pixels(), frames.source->Pixels(), frames.bytes);
       double t1 = Now();
-      ApplyChecked(&session);
+      ApplyChecked(c.session.get());
       double t2 = Now();
-      copy.push_back((t1 - t0) / (t2 - t1));
-      effect.push_back(megabytes / (t2 - t1));
+      c.copy.push_back((t1 - t0) / (t2 - t1));
+      c.effect.push_back(megabytes / (t2 - t1));
       if (byte) {
-        ComposedByteRun(&frames, tables);
+        ComposedByteRun(&frames, c.tables);
         double t3 = Now();
-        bytes.push_back(megabytes / (t3 - t2));
-        ratio.push_back((t3 - t2) / (t2 - t1));
+        c.bytes.push_back(megabytes / (t3 - t2));
+        c.ratio.push_back((t3 - t2) / (t2 - t1));
       }
     }
-    Spread c = SpreadOf(copy);
-    if (c.median < worst) worst = c.median, worstLevels = levels;
+  double worst = 1e9, worstByte = 1e9;
+  int worstLevels = 0, worstByteLevels = 0;
+  std::vector<double> medians;
+  for (Count& c : counts) {
+    Spread copy = SpreadOf(c.copy);
+    medians.push_back(copy.median);
+    if (copy.median < worst) worst = copy.median, worstLevels = c.levels;
     std::string byteSpeed = "-", byteRatio = "-";
     if (byte) {
-      Spread r = SpreadOf(ratio);
-      if (r.median < worstByte) worstByte = r.median, worstByteLevels = levels;
-      byteSpeed = Range(SpreadOf(bytes), "%.0f");
-      byteRatio = Range(r, "%.2f");
+      Spread ratio = SpreadOf(c.ratio);
+      if (ratio.median < worstByte) worstByte = ratio.median, worstByteLevels = c.levels;
+      byteSpeed = Range(SpreadOf(c.bytes), "%.0f");
+      byteRatio = Range(ratio, "%.2f");
     }
-    printf("%-6d %-18s %-20s %-18s %-20s %s\n", levels, Form(tables, frames.bytes),
-           Range(SpreadOf(effect), "%.0f").c_str(), Range(c, "%.2f").c_str(), byteSpeed.c_str(),
-           byteRatio.c_str());
+    printf("%-6d %-18s %-20s %-18s %-20s %s\n", c.levels, Form(c.tables, frames.bytes),
+           Range(SpreadOf(c.effect), "%.0f").c_str(), Range(copy, "%.2f").c_str(),
+           byteSpeed.c_str(), byteRatio.c_str());
   }
-  printf("%s: lowest effect x memcpy median %.2f at %d levels", type.name, worst, worstLevels);
+  counts.clear();  // every session ends before the frames go
+  std::sort(medians.begin(), medians.end());
+  printf("%s: effect x memcpy medians over the counts: lowest %.2f at %d levels, tenth %.2f,"
+         " middle %.2f", type.name, worst, worstLevels, medians[medians.size() / 10],
+         medians[medians.size() / 2]);
   if (byte) printf("; lowest effect/byte median %.2f at %d levels", worstByte, worstByteLevels);
   printf("\n");
   FreeFrames(&frames);
