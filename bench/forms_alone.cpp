@@ -54,7 +54,7 @@ double Fastest(const RowKernel& kernel, const uint8_t* source, uint8_t* destinat
 // One row of figures per form and shape: `figure` gives the cell's number for a planned
 // kernel and a pixel count, printed by format.
 template <typename Figure>
-void EveryForm(const char* format, Figure figure) {
+void EveryForm(int place, const char* format, Figure figure) {
   const uint32_t features = RowKernelFeatures();
   printf("%-20s %-18s %8s %8s %8s\n", "form", "tables", "period 1", "3", "4");
   for (int form = 0; form < kRowKernelFormCount; ++form) {
@@ -76,7 +76,7 @@ void EveryForm(const char* format, Figure figure) {
             for (int s = 0; s < 256; ++s) tables[k][s] = (uint8_t)(s * 167 + 13 * k + 5);
         }
         RowKernel kernel;
-        if (!RowKernelPlanForm(&kernel, bpp, tables, features, form)) {
+        if (!RowKernelPlanForm(&kernel, bpp, tables, features, form, place)) {
           snprintf(cells[b], sizeof cells[b], "-");
           continue;
         }
@@ -106,7 +106,7 @@ void FormsInCache(int runs) {
   Fill(&source);
   printf("\nForms alone on one %d-byte row in cache, ns per 64 bytes (fastest of %d)\n", bytes,
          runs);
-  EveryForm("%.2f", [&](const RowKernel& kernel, int bpp) {
+  EveryForm(ROWKERNEL_IN_CACHE, "%.2f", [&](const RowKernel& kernel, int bpp) {
     return Fastest(kernel, source.data(), destination.data(), bytes / bpp, runs) /
            (bytes / 64) * 1e9;
   });
@@ -126,7 +126,7 @@ void FormsInMemory(int runs) {
   printf("\nForms alone on %d rows of %d bytes in memory: memcpy's time over the form's,"
          " run by run with memcpy of the same bytes (median of %d)\n",
          rows, bytes, runs);
-  EveryForm("%.2f", [&](const RowKernel& kernel, int bpp) {
+  EveryForm(ROWKERNEL_IN_MEMORY, "%.2f", [&](const RowKernel& kernel, int bpp) {
     const int pixels = bytes / bpp;
     pass(kernel, pixels);
     std::vector<double> ratio;

@@ -185,9 +185,13 @@ bool Scaling(int runs) {
 
 // Every locked level count of a data type against memcpy; for RGB also against one
 // composed table per channel, byte at a time.
+// The effect and memcpy run 3 x runs times per count (the median of one count would
+// otherwise move by about 0.06 from run to run on the shared machine, and the lowest of
+// 255 such medians by three times that), the byte-at-a-time baseline `runs` times.
 bool Sweep(const TypeCase& type, int width, int height, int runs) {
   const bool byte = type.dataType == 3;
-  printf("\n%s %d x %d, locked level counts, %d runs%s\n", type.name, width, height, runs,
+  const int rounds = 3 * runs;
+  printf("\n%s %d x %d, locked level counts, %d runs%s\n", type.name, width, height, rounds,
          byte ? "; effect against one composed table per channel, byte at a time" : "");
   printf("%-6s %-18s %-20s %-18s %-20s %s\n", "levels", "form", "effect MB/s", "effect x memcpy",
          "byte table MB/s", "effect/byte");
@@ -214,7 +218,7 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
     if (!c.session->ok()) return false;
     ApplyChecked(c.session.get());
   }
-  for (int r = 0; r < runs; ++r)
+  for (int r = 0; r < rounds; ++r)
     for (Count& c : counts) {
       double t0 = Now();
       memcpy(frames.destination->Pixels(), frames.source->Pixels(), frames.bytes);
@@ -223,7 +227,7 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
       double t2 = Now();
       c.copy.push_back((t1 - t0) / (t2 - t1));
       c.effect.push_back(megabytes / (t2 - t1));
-      if (byte) {
+      if (byte && r < runs) {
         ComposedByteRun(&frames, c.tables);
         double t3 = Now();
         c.bytes.push_back(megabytes / (t3 - t2));

@@ -239,18 +239,22 @@ TEST_P(Exact, EveryByteAsItsTable) {
     else
       c.shape.make(tables.t[k], k, &random);
   }
-  RowKernel kernel;
-  const int planned = RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, c.form);
-  if (c.shape.mustFit) {
-    ASSERT_EQ(planned, 1) << form.name << " refused the tables";
-    ASSERT_EQ(kernel.form, c.form);
-  }
+  // Planned for rows in cache and for rows in memory (where a loop may stream).
+  for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY}) {
+    SCOPED_TRACE(place == ROWKERNEL_IN_CACHE ? "rows in cache" : "rows in memory");
+    RowKernel kernel;
+    const int planned = RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, c.form, place);
+    if (c.shape.mustFit) {
+      ASSERT_EQ(planned, 1) << form.name << " refused the tables";
+      ASSERT_EQ(kernel.form, c.form);
+    }
 
-  // Every value at every position, then every length of a few blocks for the tails.
-  const int block = (form.lanes ? form.lanes : 16) * 3;
-  std::vector<int> lengths = {256, 256 + 47};
-  for (int n = 0; n <= 3 * block / bpp + 5; ++n) lengths.push_back(n);
-  ExpectExact(kernel, tables, bpp, lengths);
+    // Every value at every position, then every length of a few blocks for the tails.
+    const int block = (form.lanes ? form.lanes : 16) * 3;
+    std::vector<int> lengths = {256, 256 + 47};
+    for (int n = 0; n <= 3 * block / bpp + 5; ++n) lengths.push_back(n);
+    ExpectExact(kernel, tables, bpp, lengths);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RowKernel, Exact, ::testing::ValuesIn(ExactCases()),
@@ -280,8 +284,8 @@ class PageEnd {
 };
 
 // Rows that end where a no-access page begins, source and destination, and in place:
-// every form maps every length up to a few blocks without reading or writing past the
-// row (a fault ends the test program).
+// every form, planned for rows in cache and in memory, maps every length up to a few
+// blocks without reading or writing past the row (a fault ends the test program).
 TEST(RowKernelPageEnd, EveryFormStaysInsideTheRow) {
   PageEnd sourcePage, destinationPage;
   ASSERT_TRUE(sourcePage.ok() && destinationPage.ok());
@@ -300,21 +304,23 @@ TEST(RowKernelPageEnd, EveryFormStaysInsideTheRow) {
         else
           PosterizedByToneMap(tables.t[k], 4 + 2 * k);
       }
-      RowKernel kernel;
-      ASSERT_EQ(RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, form), 1);
-      const int block = (f.lanes ? f.lanes : 16) * 3;
-      for (int pixels = 0; pixels <= 3 * block / bpp + 2; ++pixels) {
-        const size_t bytes = (size_t)pixels * bpp;
-        const std::vector<uint8_t> row = Pattern(pixels, bpp, pixels);
-        uint8_t* in = sourcePage.Last(bytes);
-        uint8_t* out = destinationPage.Last(bytes);
-        if (bytes) memcpy(in, row.data(), bytes);
-        RowKernelRun(&kernel, in, out, pixels);
-        for (size_t i = 0; i < bytes; ++i)
-          ASSERT_EQ(out[i], tables.t[i % bpp][row[i]]) << pixels << " pixels, byte " << i;
-        RowKernelRun(&kernel, in, in, pixels);
-        for (size_t i = 0; i < bytes; ++i)
-          ASSERT_EQ(in[i], tables.t[i % bpp][row[i]]) << pixels << " pixels in place, byte " << i;
+      for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY}) {
+        RowKernel kernel;
+        ASSERT_EQ(RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, form, place), 1);
+        const int block = (f.lanes ? f.lanes : 16) * 3;
+        for (int pixels = 0; pixels <= 3 * block / bpp + 2; ++pixels) {
+          const size_t bytes = (size_t)pixels * bpp;
+          const std::vector<uint8_t> row = Pattern(pixels, bpp, pixels);
+          uint8_t* in = sourcePage.Last(bytes);
+          uint8_t* out = destinationPage.Last(bytes);
+          if (bytes) memcpy(in, row.data(), bytes);
+          RowKernelRun(&kernel, in, out, pixels);
+          for (size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(out[i], tables.t[i % bpp][row[i]]) << pixels << " pixels, byte " << i;
+          RowKernelRun(&kernel, in, in, pixels);
+          for (size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(in[i], tables.t[i % bpp][row[i]]) << pixels << " pixels in place, byte " << i;
+        }
       }
     }
   }
@@ -334,7 +340,7 @@ TEST(RowKernelLevels, EveryLevelCount) {
     for (int form = 0; form < kRowKernelFormCount; ++form) {
       if (kRowKernelForms[form].kind != ROWKERNEL_LEVELS || !ProcessorRuns(form)) continue;
       if (levels >= 4 && levels <= 255) {
-        EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form), 1)
+        EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form, ROWKERNEL_IN_CACHE), 1)
             << kRowKernelForms[form].name;
       }
     }
@@ -368,7 +374,7 @@ TEST(RowKernelPlanForm, NearMissesStayExact) {
     for (int form = 0; form < kRowKernelFormCount; ++form) {
       if (!ProcessorRuns(form)) continue;
       RowKernel kernel;
-      if (!RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form)) continue;
+      if (!RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form, ROWKERNEL_IN_CACHE)) continue;
       uint8_t in[256], out[256];
       for (int v = 0; v < 256; ++v) in[v] = (uint8_t)v;
       RowKernelRun(&kernel, in, out, 256);
@@ -414,7 +420,7 @@ TEST(RowKernelPlanForm, RefusesWhatItCannotReproduce) {
       if (c.form ? strcmp(f.name, c.form) != 0 : f.kind != c.kind) continue;
       SCOPED_TRACE(std::string(c.name) + " " + f.name);
       RowKernel kernel;
-      EXPECT_EQ(RowKernelPlanForm(&kernel, 1, c.tables->t, ROWKERNEL_ALL, form), 0);
+      EXPECT_EQ(RowKernelPlanForm(&kernel, 1, c.tables->t, ROWKERNEL_ALL, form, ROWKERNEL_IN_CACHE), 0);
       EXPECT_STREQ(RowKernelFormName(kernel.form), "table");
       uint8_t in[5] = {0, 99, 100, 200, 255}, out[5];
       RowKernelRun(&kernel, in, out, 5);
@@ -436,11 +442,11 @@ TEST(RowKernelPlanForm, NeedsEveryInstructionSet) {
     const RowKernelForm& f = kRowKernelForms[form];
     const Tables& tables = f.kind == ROWKERNEL_COPY ? identity : eight;
     RowKernel kernel;
-    EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form), 1) << f.name;
+    EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form, ROWKERNEL_IN_CACHE), 1) << f.name;
     for (uint32_t bit = 1; bit & ROWKERNEL_ALL; bit <<= 1) {
       if (!(f.features & bit)) continue;
       SCOPED_TRACE(std::string(f.name) + " without feature " + std::to_string(bit));
-      EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL & ~bit, form), 0);
+      EXPECT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL & ~bit, form, ROWKERNEL_IN_CACHE), 0);
       EXPECT_STREQ(RowKernelFormName(kernel.form), "table");
     }
   }
@@ -456,7 +462,7 @@ TEST(RowKernelPlanForm, WideBandsTakeTwiceTheValues) {
   if (!ProcessorRuns(form))
     GTEST_SKIP() << "bands/avx512vbmi: needs instructions this processor lacks or POSTER_SIMD takes away";
   RowKernel kernel;
-  ASSERT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form), 1);
+  ASSERT_EQ(RowKernelPlanForm(&kernel, 1, tables.t, ROWKERNEL_ALL, form, ROWKERNEL_IN_CACHE), 1);
   ExpectExact(kernel, tables, 1, {256, 1000, 63});
 }
 

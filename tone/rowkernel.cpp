@@ -13,8 +13,9 @@
 namespace {
 
 // Tables in place, period set, no form taken; false for a layout that is left alone.
-bool Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256]) {
+bool Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256], int place) {
   kernel->form = -1;
+  kernel->stream = place == ROWKERNEL_IN_MEMORY ? 1 : 0;
   kernel->blocks = nullptr;
   kernel->bytesPerPixel = 0;
   kernel->period = 1;
@@ -58,7 +59,7 @@ void TakePortable(RowKernel* kernel, RowPlanInput* input) {
 
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                    uint32_t features, int place) {
-  if (!Prepare(kernel, bytesPerPixel, tables)) return;
+  if (!Prepare(kernel, bytesPerPixel, tables, place)) return;
   RowPlanInput input;
   RowPlanBegin(&input, kernel);
   const bool inMemory = place == ROWKERNEL_IN_MEMORY;
@@ -99,8 +100,8 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
 }
 
 int RowKernelPlanForm(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
-                      uint32_t features, int form) {
-  if (!Prepare(kernel, bytesPerPixel, tables)) return 0;
+                      uint32_t features, int form, int place) {
+  if (!Prepare(kernel, bytesPerPixel, tables, place)) return 0;
   RowPlanInput input;
   RowPlanBegin(&input, kernel);
   if (form >= 0 && form < kRowKernelFormCount && Runs(kRowKernelForms[form], features) &&

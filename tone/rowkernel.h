@@ -87,6 +87,9 @@ struct alignas(64) RowKernel {
   int32_t phases;          // vectors per block: 3 for a period of 3, else 1
   int32_t count;           // steps: steps per lane; bands: band values in use
   int32_t bandShift;       // bands: 8 - j when every lane has 2^j bands (band = s >> it), else 0
+  // Rows in memory: a form's loop may write its whole aligned vectors past the caches
+  // (streaming stores, ordered again before the row call returns).
+  int32_t stream;
   alignas(64) uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
   union {
     RowSteps steps;
@@ -118,11 +121,11 @@ inline int RowKernelPlaceOf(uint64_t bytes) {
 // form) with the given instruction sets, for rows at `place` (a RowKernelPlace).
 void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
                    uint32_t features, int place);
-// Plans one given form of the table; 0 (and a plan of the portable table form) when it
-// cannot reproduce the tables or needs an instruction set the features lack. For tests
-// and benchmarks.
+// Plans one given form of the table for rows at `place`; 0 (and a plan of the portable
+// table form) when it cannot reproduce the tables or needs an instruction set the
+// features lack. For tests and benchmarks.
 int RowKernelPlanForm(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256],
-                      uint32_t features, int form);
+                      uint32_t features, int form, int place);
 
 // Maps pixels pixels of source into destination: a separate row, or the same row (a
 // row mapped onto itself comes out as byte-by-byte mapping would leave it).

@@ -20,6 +20,20 @@ namespace {
 
 ROW_VBMI_INLINE __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 
+// A whole vector of the loop: past the caches when the kernel streams and the
+// destination is on a 64-byte boundary (RowAlignedHead), else as usual.
+ROW_VBMI_INLINE void Store(uint8_t* p, __m512i value, bool stream) {
+  if (stream)
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(p), value);
+  else
+    _mm512_storeu_si512(p, value);
+}
+
+// Whether the loop from destination + i streams: rows in memory, aligned there.
+ROW_VBMI_INLINE bool Streams(const RowKernel* kernel, const uint8_t* destination, uint32_t i) {
+  return kernel->stream && !((uintptr_t)(destination + i) & 63u);
+}
+
 // 64 inputs through one table, whose four 64-byte quarters are a, b, c and e.
 ROW_VBMI_INLINE __m512i LookUp(__m512i x, __m512i a, __m512i b, __m512i c, __m512i e) {
   const __mmask64 high = _mm512_movepi8_mask(x);
@@ -52,13 +66,14 @@ ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8
     _mm512_mask_storeu_epi8(destination, head,
                             LookUp(_mm512_maskz_loadu_epi8(head, source), a, b, c, e));
   }
-  for (; i + 64 <= bytes; i += 64)
-    _mm512_storeu_si512(destination + i, LookUp(Load(source + i), a, b, c, e));
+  const bool stream = Streams(kernel, destination, i);
+  for (; i + 64 <= bytes; i += 64) Store(destination + i, LookUp(Load(source + i), a, b, c, e), stream);
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,
                             LookUp(_mm512_maskz_loadu_epi8(rest, source + i), a, b, c, e));
   }
+  if (stream) _mm_sfence();
   return bytes;
 }
 
@@ -73,13 +88,13 @@ ROW_VBMI uint32_t Tables(const RowKernel* kernel, const uint8_t* source, uint8_t
     _mm512_mask_storeu_epi8(destination, head,
                             Phase<T>(kernel, _mm512_maskz_loadu_epi8(head, source), 0));
   }
+  const bool stream = Streams(kernel, destination, i);
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q)
       _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,
                    _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
-      _mm512_storeu_si512(destination + i + 64 * q,
-                          Phase<T>(kernel, Load(source + i + 64 * q), q));
+      Store(destination + i + 64 * q, Phase<T>(kernel, Load(source + i + 64 * q), q), stream);
   }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
@@ -90,6 +105,7 @@ ROW_VBMI uint32_t Tables(const RowKernel* kernel, const uint8_t* source, uint8_t
     _mm512_mask_storeu_epi8(destination + i, rest,
                             Phase<T>(kernel, _mm512_maskz_loadu_epi8(rest, source + i), q));
   }
+  if (stream) _mm_sfence();
   return bytes;
 }
 
