@@ -76,12 +76,10 @@ TEST_P(ComposedTables, MatchTwoLookups) {
     for (size_t i = 0; i < source.size(); ++i)
       expected[i] = TwoLookups(run.map, layout, (int)(i % bpp), source[i]);
 
-    // Byte by byte without a plan, then with the plans for rows in cache and in memory.
-    for (int plan = 0; plan < 3; ++plan) {
-      SCOPED_TRACE(plan == 0 ? "no plan" : plan == 1 ? "planned in cache" : "planned in memory");
-      if (plan)
-        PosterizePlanRows(&run, layout.dataType,
-                          plan == 1 ? ROWKERNEL_IN_CACHE : ROWKERNEL_IN_MEMORY);
+    // Byte by byte without a plan, then with the plans for each place of the rows.
+    for (int plan = 0; plan < 4; ++plan) {
+      SCOPED_TRACE("plan " + std::to_string(plan) + " (0: none, then in cache, in memory, past the caches)");
+      if (plan) PosterizePlanRows(&run, layout.dataType, plan - 1);
       std::vector<uint8_t> destination(source.size(), 0xEE), input = source;
       ToneMapLine(0, 0, 256, input.data(), destination.data(), layout.dataType, nullptr,
                   &run.map);
@@ -102,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Effect, ComposedTables, ::testing::Range(1u, 41u),
                            return "Seed" + std::to_string(p.param);
                          });
 
-// Where a run's rows are: the bytes of source and destination rows over the area, and
-// above 16 MB in memory; an empty or inverted area maps nothing, areas beyond 32 bits
+// Where a run's rows are: the bytes of source and destination rows over the area, above
+// 16 MB in memory and above 64 MB past the caches; an empty or inverted area maps nothing, areas beyond 32 bits
 // are counted in full and one beyond 64 bits as the most they hold.
 TEST(PosterizeArea, BytesAndPlace) {
   const struct {
@@ -120,11 +118,14 @@ TEST(PosterizeArea, BytesAndPlace) {
       {"16 MB exactly", {0, 0, 4095, 2047}, 0, 16u << 20, ROWKERNEL_IN_CACHE},
       {"just over 16 MB", {0, 0, 4095, 2048}, 0, (16u << 20) + 8192, ROWKERNEL_IN_MEMORY},
       {"24 MP grey", {0, 0, 5999, 3999}, 1, 48000000, ROWKERNEL_IN_MEMORY},
+      {"64 MB exactly", {0, 0, 4095, 8191}, 0, 64u << 20, ROWKERNEL_IN_MEMORY},
+      {"just over 64 MB", {0, 0, 4095, 8192}, 0, (64u << 20) + 8192, ROWKERNEL_PAST_CACHES},
+      {"24 MP RGB", {0, 0, 5999, 3999}, 3, 144000000, ROWKERNEL_PAST_CACHES},
       {"right left of left", {5, 0, 4, 99}, 3, 0, ROWKERNEL_IN_CACHE},
       {"bottom above top", {0, 9, 99, 0}, 3, 0, ROWKERNEL_IN_CACHE},
-      {"beyond 32 bits", {0, 0, 99999, 99999}, 4, 80000000000ull, ROWKERNEL_IN_MEMORY},
+      {"beyond 32 bits", {0, 0, 99999, 99999}, 4, 80000000000ull, ROWKERNEL_PAST_CACHES},
       {"whole 32-bit plane", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 4, UINT64_MAX,
-       ROWKERNEL_IN_MEMORY},
+       ROWKERNEL_PAST_CACHES},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

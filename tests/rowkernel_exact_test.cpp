@@ -239,9 +239,9 @@ TEST_P(Exact, EveryByteAsItsTable) {
     else
       c.shape.make(tables.t[k], k, &random);
   }
-  // Planned for rows in cache and for rows in memory (where a loop may stream).
-  for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY}) {
-    SCOPED_TRACE(place == ROWKERNEL_IN_CACHE ? "rows in cache" : "rows in memory");
+  // Planned for rows in cache and for rows past the caches (where a loop may stream).
+  for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_PAST_CACHES}) {
+    SCOPED_TRACE(place == ROWKERNEL_IN_CACHE ? "rows in cache" : "rows past the caches");
     RowKernel kernel;
     const int planned = RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, c.form, place);
     if (c.shape.mustFit) {
@@ -284,7 +284,7 @@ class PageEnd {
 };
 
 // Rows that end where a no-access page begins, source and destination, and in place:
-// every form, planned for rows in cache and in memory, maps every length up to a few
+// every form, planned for rows in cache and past the caches, maps every length up to a few
 // blocks without reading or writing past the row (a fault ends the test program).
 TEST(RowKernelPageEnd, EveryFormStaysInsideTheRow) {
   PageEnd sourcePage, destinationPage;
@@ -304,7 +304,7 @@ TEST(RowKernelPageEnd, EveryFormStaysInsideTheRow) {
         else
           PosterizedByToneMap(tables.t[k], 4 + 2 * k);
       }
-      for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY}) {
+      for (int place : {ROWKERNEL_IN_CACHE, ROWKERNEL_PAST_CACHES}) {
         RowKernel kernel;
         ASSERT_EQ(RowKernelPlanForm(&kernel, bpp, tables.t, ROWKERNEL_ALL, form, place), 1);
         const int block = (f.lanes ? f.lanes : 16) * 3;

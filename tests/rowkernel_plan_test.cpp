@@ -78,6 +78,9 @@ const PlanCase kPlanCases[] = {
     {"TwoBesideManyInMemory", 3, {2, 200, 200}, kAll, "lookup/avx512vbmi", 3,
      ROWKERNEL_IN_MEMORY},
     {"IdentityInMemory", 3, {256, 256, 256}, kAll, "copy", 1, ROWKERNEL_IN_MEMORY},
+    {"NearlyIdentityRgbPastCaches", 3, {255, 254, 253}, kAll, "levels/avx2", 3,
+     ROWKERNEL_PAST_CACHES},
+    {"DefaultsGreyPastCaches", 1, {8}, kAll, "lookup/avx512vbmi", 1, ROWKERNEL_PAST_CACHES},
     // Without AVX-512 and AVX2 the order is that in cache, ties in memory included.
     {"TwoLevelsSsse3InMemory", 3, {2, 2, 2}, kSsse3, "bands/ssse3", 1, ROWKERNEL_IN_MEMORY},
     {"ManyBandsSsse3InMemory", 3, {40, 40, 40}, kSsse3, "levels/sse2", 1, ROWKERNEL_IN_MEMORY},

@@ -15,7 +15,7 @@ namespace {
 // Tables in place, period set, no form taken; false for a layout that is left alone.
 bool Prepare(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)[256], int place) {
   kernel->form = -1;
-  kernel->stream = place == ROWKERNEL_IN_MEMORY ? 1 : 0;
+  kernel->stream = place == ROWKERNEL_PAST_CACHES ? 1 : 0;
   kernel->blocks = nullptr;
   kernel->bytesPerPixel = 0;
   kernel->period = 1;
@@ -62,7 +62,7 @@ void RowKernelPlan(RowKernel* kernel, int bytesPerPixel, const uint8_t (*tables)
   if (!Prepare(kernel, bytesPerPixel, tables, place)) return;
   RowPlanInput input;
   RowPlanBegin(&input, kernel);
-  const bool inMemory = place == ROWKERNEL_IN_MEMORY;
+  const bool inMemory = place == ROWKERNEL_IN_MEMORY || place == ROWKERNEL_PAST_CACHES;
   const int fastest = inMemory ? (int)ROWKERNEL_MEMORY_COST : (int)ROWKERNEL_FASTEST;
   const int period = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
   // What each form this processor runs would cost at the place, then the forms cheapest

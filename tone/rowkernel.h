@@ -87,7 +87,7 @@ struct alignas(64) RowKernel {
   int32_t phases;          // vectors per block: 3 for a period of 3, else 1
   int32_t count;           // steps: steps per lane; bands: band values in use
   int32_t bandShift;       // bands: 8 - j when every lane has 2^j bands (band = s >> it), else 0
-  // Rows in memory: a form's loop may write its whole aligned vectors past the caches
+  // Rows past the caches: a form's loop may write its whole aligned vectors past them
   // (streaming stores, ordered again before the row call returns).
   int32_t stream;
   alignas(64) uint8_t tables[4][256];  // byte i of a row maps through tables[i % period]
@@ -106,14 +106,19 @@ uint32_t RowKernelFeatures();
 // What cpuid and XGETBV report, without the cap. Asked once per process.
 uint32_t RowKernelProcessorFeatures();
 
-// Where a run's rows are when they are mapped: rows that the caches hold, or more rows
+// Where a run's rows are when they are mapped: rows that the caches hold; more rows
 // than they hold, read from and written to memory, where the forms that keep pace with
-// memory win (see RowKernelForm::memoryShare).
-enum RowKernelPlace { ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY };
+// memory win (see RowKernelForm::memoryShare); and rows many times what the caches hold,
+// where a loop may also write past the caches (RowKernel::stream). Between the two
+// memory places, streaming stores lose: the caches still hold part of the rows, for
+// memcpy and the host as well (measured: 48 MB of grey rows 0.79 of memcpy streamed
+// against 0.98 not, 144 MB of RGB rows 1.27 against 1.00).
+enum RowKernelPlace { ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY, ROWKERNEL_PAST_CACHES };
 // The place of a run that maps `bytes` of source and destination rows in all: in memory
-// above ROWKERNEL_CACHE_BYTES.
-enum : uint64_t { ROWKERNEL_CACHE_BYTES = 16u << 20 };
+// above ROWKERNEL_CACHE_BYTES, past the caches above ROWKERNEL_STREAM_BYTES.
+enum : uint64_t { ROWKERNEL_CACHE_BYTES = 16u << 20, ROWKERNEL_STREAM_BYTES = 64u << 20 };
 inline int RowKernelPlaceOf(uint64_t bytes) {
+  if (bytes > ROWKERNEL_STREAM_BYTES) return ROWKERNEL_PAST_CACHES;
   return bytes > ROWKERNEL_CACHE_BYTES ? ROWKERNEL_IN_MEMORY : ROWKERNEL_IN_CACHE;
 }
 

@@ -29,7 +29,7 @@ ROW_VBMI_INLINE void Store(uint8_t* p, __m512i value, bool stream) {
     _mm512_storeu_si512(p, value);
 }
 
-// Whether the loop from destination + i streams: rows in memory, aligned there.
+// Whether the loop from destination + i streams: rows past the caches, aligned there.
 ROW_VBMI_INLINE bool Streams(const RowKernel* kernel, const uint8_t* destination, uint32_t i) {
   return kernel->stream && !((uintptr_t)(destination + i) & 63u);
 }
