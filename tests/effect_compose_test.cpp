@@ -101,8 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Effect, ComposedTables, ::testing::Range(1u, 41u),
                          });
 
 // Where a run's rows are: the bytes of source and destination rows over the area, above
-// 16 MB in memory and above 64 MB past the caches; an empty or inverted area maps nothing, areas beyond 32 bits
-// are counted in full and one beyond 64 bits as the most they hold.
+// 16 MB in memory and above 64 MB past the caches. The width is counted as the row driver
+// counts it (in 32 bits, as it wraps), so an empty, inverted or wrapped-to-nothing area
+// maps nothing; areas beyond 32 bits are counted in full, and one beyond 64 bits as the
+// most they hold.
 TEST(PosterizeArea, BytesAndPlace) {
   const struct {
     const char* name;
@@ -124,7 +126,8 @@ TEST(PosterizeArea, BytesAndPlace) {
       {"right left of left", {5, 0, 4, 99}, 3, 0, ROWKERNEL_IN_CACHE},
       {"bottom above top", {0, 9, 99, 0}, 3, 0, ROWKERNEL_IN_CACHE},
       {"beyond 32 bits", {0, 0, 99999, 99999}, 4, 80000000000ull, ROWKERNEL_PAST_CACHES},
-      {"whole 32-bit plane", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 4, UINT64_MAX,
+      {"width wrapped to nothing", {INT32_MIN, 0, INT32_MAX, 0}, 4, 0, ROWKERNEL_IN_CACHE},
+      {"beyond 64 bits", {0, INT32_MIN, INT32_MAX - 1, INT32_MAX}, 4, UINT64_MAX,
        ROWKERNEL_PAST_CACHES},
   };
   for (const auto& c : kCases) {

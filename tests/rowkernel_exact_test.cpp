@@ -187,38 +187,44 @@ std::vector<uint8_t> Pattern(int pixels, int bpp, int offset) {
   return row;
 }
 
-// Maps rows of the given lengths at a few misalignments, separately and in place.
+// The first byte at or after p on a 64-byte boundary.
+uint8_t* Aligned64(uint8_t* p) {
+  return p + ((0u - (uintptr_t)p) & 63u);
+}
+
+// Maps rows of the given lengths at a few offsets from a 64-byte boundary, separately
+// and in place: on the boundary (a period of 3 streams there past the caches), odd, and
+// at 4 and 36 (heads of 60 and 28 bytes, which a period of 4 can take).
 void ExpectExact(const RowKernel& kernel, const Tables& tables, int bpp,
                  const std::vector<int>& lengths) {
   for (int pixels : lengths) {
-    for (int misalign : {0, 1, 7}) {
+    for (int misalign : {0, 1, 4, 7, 36}) {
       SCOPED_TRACE("pixels " + std::to_string(pixels) + " at +" + std::to_string(misalign));
       const std::vector<uint8_t> source = Pattern(pixels, bpp, misalign);
       std::vector<uint8_t> expected(source.size());
       for (size_t i = 0; i < source.size(); ++i) expected[i] = tables.t[i % bpp][source[i]];
 
-      const size_t guard = 64;
-      std::vector<uint8_t> in(misalign + source.size() + guard, 0x5A);
-      std::vector<uint8_t> out(misalign + source.size() + guard, 0xEE);
-      memcpy(in.data() + misalign, source.data(), source.size());
-      RowKernelRun(&kernel, in.data() + misalign, out.data() + misalign, pixels);
-      ASSERT_EQ(
-          std::vector<uint8_t>(out.begin() + misalign, out.begin() + misalign + source.size()),
-          expected);
-      for (size_t i = 0; i < out.size(); ++i) {
-        if (i < (size_t)misalign || i >= misalign + source.size()) {
-          ASSERT_EQ(out[i], 0xEE) << "byte " << i << " outside the row was written";
+      const size_t guard = 64, size = 64 + misalign + source.size() + guard;
+      std::vector<uint8_t> inBlock(size + 63, 0x5A), outBlock(size + 63, 0xEE);
+      // Both rows at the same offset from a boundary, as rows of two frames are.
+      uint8_t* const in = Aligned64(inBlock.data()) + 64;
+      uint8_t* const out = Aligned64(outBlock.data()) + 64;
+      const size_t n = source.size();
+      memcpy(in + misalign, source.data(), n);
+      RowKernelRun(&kernel, in + misalign, out + misalign, pixels);
+      ASSERT_EQ(std::vector<uint8_t>(out + misalign, out + misalign + n), expected);
+      for (uint8_t* p = outBlock.data(); p < outBlock.data() + outBlock.size(); ++p) {
+        if (p < out + misalign || p >= out + misalign + n) {
+          ASSERT_EQ(*p, 0xEE) << "byte " << (p - out - misalign) << " outside the row was written";
         }
       }
-      ASSERT_EQ(std::vector<uint8_t>(in.begin() + misalign, in.begin() + misalign + source.size()),
-                source)
+      ASSERT_EQ(std::vector<uint8_t>(in + misalign, in + misalign + n), source)
           << "the source was written";
 
-      RowKernelRun(&kernel, in.data() + misalign, in.data() + misalign, pixels);
-      ASSERT_EQ(std::vector<uint8_t>(in.begin() + misalign, in.begin() + misalign + source.size()),
-                expected)
-          << "in place";
-      for (size_t i = misalign + source.size(); i < in.size(); ++i) ASSERT_EQ(in[i], 0x5A);
+      RowKernelRun(&kernel, in + misalign, in + misalign, pixels);
+      ASSERT_EQ(std::vector<uint8_t>(in + misalign, in + misalign + n), expected) << "in place";
+      for (uint8_t* p = in + misalign + n; p < inBlock.data() + inBlock.size(); ++p)
+        ASSERT_EQ(*p, 0x5A);
     }
   }
 }

@@ -3,10 +3,13 @@
 // nanosecond per 64 bytes with source and destination in cache, measured form by form
 // on the development machine (`poster_bench --forms`), and the shares of memory's speed
 // kept on rows in memory likewise (`poster_bench --forms-memory`, 95 % or more counted
-// as 100); the plan takes the cheapest form that fits, so only their order matters. The
-// SSE forms keep 100, so that they stay in their order in cache on rows in memory too:
-// measured there, the level form keeps 67 % but the band form with four shuffles falls
-// further behind than its cost says (53 %), and their order in cache is the better one. The rows run from the least planning work
+// as 100); the plan takes the cheapest form that fits, so only their order matters.
+// Set rather than measured: the SSE forms keep 100, so that they stay in their order in
+// cache on rows in memory too (measured there, the level form keeps 67 % but the band
+// form with four shuffles falls further behind than its cost says, 53 %, and their order
+// in cache is the better one); and so does the AVX2 step form (measured 94-101 % with
+// up to three changes, 85-92 % with seven), so that it keeps its place ahead of the SSE
+// step form (45 % with seven). The rows run from the least planning work
 // (the copy and the lookup need none) to the most.
 #include "tone/rowkernel_forms.h"
 
@@ -65,7 +68,7 @@ const RowKernelForm kRowKernelForms[] = {
     {"levels/avx512bw", ROWKERNEL_LEVELS, ROWKERNEL_AVX512BW, 64,
      [](RowPlanInput* in) { return Period(in) == 3 ? 24 : 18; }, {86, 66, 82}, RowPlanLevels, RowLevelsAvx512},
     {"steps/avx2", ROWKERNEL_STEPS, ROWKERNEL_AVX2, 32,
-     [](RowPlanInput* in) { return StepsCost(in, 6, 8); }, {90, 90, 90}, RowPlanSteps, RowStepsAvx2},
+     [](RowPlanInput* in) { return StepsCost(in, 6, 8); }, {100, 100, 100}, RowPlanSteps, RowStepsAvx2},
     {"bands/avx2", ROWKERNEL_BANDS, ROWKERNEL_AVX2, 32,
      [](RowPlanInput* in) { return ShuffleBandsCost(in, 8, 7, 7); }, {100, 100, 100}, RowPlanBands, RowBandsAvx2},
     {"levels/avx2", ROWKERNEL_LEVELS, ROWKERNEL_AVX2, 32,

@@ -30,7 +30,8 @@ enum {
   // table's order decides, so the rows list the forms with the least planning first.
   ROWKERNEL_FASTEST = 15,
   // memcpy on rows in memory, on the same scale (about 5.7 ns per 64 bytes there): no
-  // form maps rows in memory faster, so this is the least cost there.
+  // form that writes through the caches maps rows in memory faster, so this is the
+  // least cost there (streaming past the caches is not costed).
   ROWKERNEL_MEMORY_COST = 57
 };
 
@@ -43,8 +44,9 @@ struct RowKernelForm {
   // development machine, or ROWKERNEL_NO_FIT when the tables' shape rules the form out.
   int (*cost)(RowPlanInput* input);
   // Of memcpy's speed on rows in memory, the percent the form keeps there when its cost
-  // in cache is below memory's, per period 1, 3 and 4 (`poster_bench --forms-memory`);
-  // on such rows the form costs the more of its cost in cache and
+  // in cache is below memory's, per period 1, 3 and 4 (`poster_bench --forms-memory`;
+  // the rows whose figures are set rather than measured say so in the table); on such
+  // rows the form costs the more of its cost in cache and
   // ROWKERNEL_MEMORY_COST * 100 / memoryShare.
   uint8_t memoryShare[3];
   // Fills the kernel's constants for the form's lanes; false when the tables do not fit.

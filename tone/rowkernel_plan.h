@@ -12,9 +12,9 @@
 // A table as a step function: its first value and the inputs where the value changes.
 struct RowShape {
   int changes;
-  // ascending inputs t (1..255) with table[t] != table[t - 1]; one entry more than can
-  // change, which the shape's walk may write past the last change
-  uint8_t at[256];
+  // ascending inputs t (1..255) with table[t] != table[t - 1]; the shape's walk may
+  // write one entry past the last change, never past at[251]
+  uint8_t at[255];
 };
 
 // What a plan is made from: the kernel with its tables and period in place, and the

@@ -211,12 +211,10 @@ void NextEdge(BandEdge* e) {
 // Cuts the table into bands: band m of L covers the inputs round(m 256 / L) to
 // round((m + 1) 256 / L) - 1 and takes the entry at min(255, round(m 256 / (L - 1))),
 // read before the band is written; every index read lies at or after the band's first
-// entry, so each band takes a value of the table as the walk left it. One level or none:
-// every entry takes entry 128.
-// The bands are written to a copy with room past its end, eight entries at a time (a
-// band's last store may run into the next bands, which overwrite it), and the values
-// read from the table as it came: each read lies at or after its band's first entry, so
-// the table as the walk left it still holds it there.
+// entry, so each band takes a value of the table as the walk left it, and the values
+// are read from the table as it came while the bands go to a copy with room past its
+// end, eight entries at a time (a band's last store may run into the next bands, which
+// overwrite it). One level or none: every entry takes entry 128.
 void Posterize(uint8_t* lut, int32_t levels) {
   if (levels <= 1) {
     memset(lut, lut[128], 256);
