@@ -215,9 +215,30 @@ void NextEdge(BandEdge* e) {
 // are read from the table as it came while the bands go to a copy with room past its
 // end, eight entries at a time (a band's last store may run into the next bands, which
 // overwrite it). One level or none: every entry takes entry 128.
+// With many levels, entry by entry instead: entry j lies in band (2 L j + L - 1) >> 9
+// (the last m with round(m 256 / L) <= j) and takes the entry at round(m 256 / (L - 1)) =
+// floor((512 m + L - 1) / (2 (L - 1))), the division done by a multiply with the
+// reciprocal rounded up, exact for dividends below 2^32 / (2 (L - 1)) and these are below
+// 2^17. No entry waits for the one before it, where the walk band by band does.
+void PosterizeEntries(uint8_t* lut, int32_t levels) {
+  uint8_t from[256];
+  memcpy(from, lut, 256);
+  const uint32_t l = (uint32_t)levels, divisor = 2 * (l - 1);
+  const uint32_t reciprocal = (uint32_t)(((uint64_t{1} << 32) + divisor - 1) / divisor);
+  for (uint32_t j = 0; j < 256; ++j) {
+    const uint32_t band = (2 * l * j + l - 1) >> 9;
+    const uint32_t index = (uint32_t)(((uint64_t)(512 * band + l - 1) * reciprocal) >> 32);
+    lut[j] = from[index > 255 ? 255 : index];
+  }
+}
+
 void Posterize(uint8_t* lut, int32_t levels) {
   if (levels <= 1) {
     memset(lut, lut[128], 256);
+    return;
+  }
+  if (levels > 32) {
+    PosterizeEntries(lut, levels);
     return;
   }
   uint8_t bands[256 + 8];
