@@ -134,9 +134,8 @@ void PosterizeComposeTables(PosterizeRun* run) {
 
 uint64_t PosterizeAreaBytes(const int32_t rect[4], int dataType) {
   const int bytesPerPixel = dataType == FX_TYPE_RGB ? 3 : dataType == FX_TYPE_CMYK ? 4 : 1;
-  // As the row driver counts them: the width in 32 bits as it wraps, the rows in 64.
-  const int32_t width = (int32_t)((uint32_t)rect[2] - (uint32_t)rect[0] + 1u);
-  const int64_t height = (int64_t)rect[3] - rect[1] + 1;
+  const int32_t width = FrameAreaWidth(rect);
+  const int64_t height = FrameAreaRows(rect);
   if (width <= 0 || height <= 0) return 0;
   // Up to 2^32 by 2^32 pixels: counted to the most 64 bits hold.
   if ((uint64_t)width > UINT64_MAX / 8 / (uint64_t)height) return UINT64_MAX;

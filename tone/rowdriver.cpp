@@ -46,11 +46,9 @@ int FrameRowDriver(FxEffectContext* context, LineTransform transform, int inPlac
   uint8_t* const inPlaceLine = context->inPlaceLine;
   const int32_t left = context->rect[0];
   const int32_t top = context->rect[1];
-  const int32_t right = context->rect[2];
-  const int32_t bottom = context->rect[3];
 
-  const int32_t width = (int32_t)((uint32_t)right - (uint32_t)left + 1u);
-  const int64_t rows = (int64_t)bottom - (int64_t)top + 1;
+  const int32_t width = FrameAreaWidth(context->rect);
+  const int64_t rows = FrameAreaRows(context->rect);
   const int32_t height = (int32_t)(uint32_t)rows;
 
   for (int64_t done = 0; done < rows; ++done) {
