@@ -123,21 +123,30 @@ void FormsInMemory(int runs) {
       RowKernelRun(&kernel, source.data() + (size_t)y * bytes,
                    destination.data() + (size_t)y * bytes, pixels);
   };
-  printf("\nForms alone on %d rows of %d bytes in memory: memcpy's time over the form's,"
-         " run by run with memcpy of the same bytes (median of %d)\n",
-         rows, bytes, runs);
-  EveryForm(ROWKERNEL_IN_MEMORY, "%.2f", [&](const RowKernel& kernel, int bpp) {
-    const int pixels = bytes / bpp;
-    pass(kernel, pixels);
-    std::vector<double> ratio;
-    for (int r = 0; r < runs; ++r) {
-      double t0 = Now();
-      memcpy(destination.data(), source.data(), total);
-      double t1 = Now();
+  // Planned as for rows in memory and as for rows past the caches (where the forms that
+  // can stream their stores do): the rows are the same, beyond what the caches hold.
+  const struct {
+    int place;
+    const char* name;
+  } kPlaces[] = {{ROWKERNEL_IN_MEMORY, "planned in memory"},
+                 {ROWKERNEL_PAST_CACHES, "planned past the caches"}};
+  for (const auto& place : kPlaces) {
+    printf("\nForms alone on %d rows of %d bytes, %s: memcpy's time over the form's,"
+           " run by run with memcpy of the same bytes (median of %d)\n",
+           rows, bytes, place.name, runs);
+    EveryForm(place.place, "%.2f", [&](const RowKernel& kernel, int bpp) {
+      const int pixels = bytes / bpp;
       pass(kernel, pixels);
-      double t2 = Now();
-      ratio.push_back((t1 - t0) / (t2 - t1));
-    }
-    return SpreadOf(ratio).median;
-  });
+      std::vector<double> ratio;
+      for (int r = 0; r < runs; ++r) {
+        double t0 = Now();
+        memcpy(destination.data(), source.data(), total);
+        double t1 = Now();
+        pass(kernel, pixels);
+        double t2 = Now();
+        ratio.push_back((t1 - t0) / (t2 - t1));
+      }
+      return SpreadOf(ratio).median;
+    });
+  }
 }

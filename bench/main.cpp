@@ -185,13 +185,21 @@ bool Scaling(int runs) {
 
 // Every locked level count of a data type against memcpy; for RGB also against one
 // composed table per channel, byte at a time.
-// The effect and memcpy run 3 x runs times per count (the median of one count would
-// otherwise move by about 0.06 from run to run on the shared machine, and the lowest of
-// 255 such medians by three times that), the byte-at-a-time baseline `runs` times.
+// Each run of the effect is timed against the mean of the memcpy runs just before and
+// just after it: the memcpy after one count's run is the one before the next count's,
+// and a round ends with one more. Measured on grey 24 MP frames, this narrows the
+// spread of a count's median by a fifth against the memcpy before alone.
+// The effect runs 3 x runs times per count (the median of one count would otherwise
+// move by about 0.06 from run to run on the shared machine, and the lowest of 255 such
+// medians by three times that), and grey 9 x runs times: its frames of 24 MP (48 MB of
+// rows) fit the last-level cache in part, and single runs spread most there (0.5 to 1.7
+// x memcpy within one count), so it takes three times the runs for medians as precise.
+// The byte-at-a-time baseline runs `runs` times.
 bool Sweep(const TypeCase& type, int width, int height, int runs) {
   const bool byte = type.dataType == 3;
-  const int rounds = 3 * runs;
-  printf("\n%s %d x %d, locked level counts, %d runs%s\n", type.name, width, height, rounds,
+  const int rounds = (type.dataType == 0 ? 9 : 3) * runs;
+  printf("\n%s %d x %d, locked level counts, %d runs, x memcpy against the memcpy runs either"
+         " side%s\n", type.name, width, height, rounds,
          byte ? "; effect against one composed table per channel, byte at a time" : "");
   printf("%-6s %-18s %-20s %-18s %-20s %s\n", "levels", "form", "effect MB/s", "effect x memcpy",
          "byte table MB/s", "effect/byte");
@@ -218,22 +226,32 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
     if (!c.session->ok()) return false;
     ApplyChecked(c.session.get());
   }
-  for (int r = 0; r < rounds; ++r)
+  uint8_t* from = frames.source->Pixels();
+  uint8_t* to = frames.destination->Pixels();
+  for (int r = 0; r < rounds; ++r) {
+    double t0 = Now();
+    memcpy(to, from, frames.bytes);
+    double t1 = Now();
+    double copyBefore = t1 - t0;
     for (Count& c : counts) {
-      double t0 = Now();
-      memcpy(frames.destination->Pixels(), frames.source->Pixels(), frames.bytes);
-      double t1 = Now();
       ApplyChecked(c.session.get());
       double t2 = Now();
-      c.copy.push_back((t1 - t0) / (t2 - t1));
-      c.effect.push_back(megabytes / (t2 - t1));
+      const double run = t2 - t1;
+      c.effect.push_back(megabytes / run);
       if (byte && r < runs) {
         ComposedByteRun(&frames, c.tables);
         double t3 = Now();
         c.bytes.push_back(megabytes / (t3 - t2));
-        c.ratio.push_back((t3 - t2) / (t2 - t1));
+        c.ratio.push_back((t3 - t2) / run);
+        t2 = t3;
       }
+      memcpy(to, from, frames.bytes);
+      t1 = Now();
+      const double copyAfter = t1 - t2;
+      c.copy.push_back((copyBefore + copyAfter) / 2 / run);
+      copyBefore = copyAfter;
     }
+  }
   double worst = 1e9, worstByte = 1e9;
   int worstLevels = 0, worstByteLevels = 0;
   std::vector<double> medians;
