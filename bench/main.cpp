@@ -10,7 +10,7 @@
 // --no-scaling, --only 24, 1, scaling or sweep (that part alone), --simd CAP (sets
 // POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
 // --forms (every form alone in cache, nothing else), --forms-memory (every form alone on
-// rows in memory, nothing else).
+// rows in memory, planned for rows in memory and past the caches, nothing else).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -63,6 +63,13 @@ const char* Form(const BaselineTables& tables, size_t frameBytes) {
   return RowKernelFormName(kernel.form);
 }
 
+// Rows that fit the last-level cache in part (the module's "in memory": 16 to 64 MB of
+// source and destination rows, grey at 24 MP) spread most from run to run (0.5 to 1.7 x
+// memcpy within one case); they take three times the runs for medians as precise.
+int RunsFor(const BenchFrames& frames, int runs) {
+  return RowKernelPlaceOf(2 * (uint64_t)frames.bytes) == ROWKERNEL_IN_MEMORY ? 3 * runs : runs;
+}
+
 int ApplyChecked(EffectSession* session) {
   int result = session->Apply();
   if (result != 1) {
@@ -106,8 +113,8 @@ double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int run
 }
 
 bool Size(int width, int height, int runs, bool setup) {
-  printf("\n%d x %d (%.0f MP), source and destination distinct, %d runs\n", width, height,
-         width * (double)height / 1e6, runs);
+  printf("\n%d x %d (%.0f MP), source and destination distinct, %d runs (3 x as many on rows"
+         " that fit the caches in part)\n", width, height, width * (double)height / 1e6, runs);
   PrintMeasureHeader("type");
   for (const TypeCase& type : kTypes) {
     BenchFrames frames;
@@ -115,10 +122,11 @@ bool Size(int width, int height, int runs, bool setup) {
       fprintf(stderr, "cannot make %d x %d frames\n", width, height);
       return false;
     }
+    const int n = RunsFor(frames, runs);
     {
       EffectSession session(&frames, kTexts[0], width, height);
       if (!session.ok()) return false;
-      Measure rows = TimeAgainstMemcpy(&frames, runs, [&] { session.DriveRowsOnly(); });
+      Measure rows = TimeAgainstMemcpy(&frames, n, [&] { session.DriveRowsOnly(); });
       PrintMeasure(type.name, "-", "rows alone", rows);
     }
     for (const char* text : kTexts) {
@@ -129,13 +137,13 @@ bool Size(int width, int height, int runs, bool setup) {
         fprintf(stderr, "FXBeginEffect failed\n");
         return false;
       }
-      Measure effect = TimeAgainstMemcpy(&frames, runs, [&] { ApplyChecked(&session); });
+      Measure effect = TimeAgainstMemcpy(&frames, n, [&] { ApplyChecked(&session); });
       PrintMeasure(type.name, text, (std::string("effect ") + Form(tables, frames.bytes)).c_str(), effect);
       RowKernel kernel;
       PlanLikeTheEffect(&kernel, tables, frames.bytes);
-      Measure alone = TimeAgainstMemcpy(&frames, runs, [&] { LoopAloneRun(&frames, kernel); });
+      Measure alone = TimeAgainstMemcpy(&frames, n, [&] { LoopAloneRun(&frames, kernel); });
       PrintMeasure(type.name, text, "form alone", alone);
-      Measure plain = TimeAgainstMemcpy(&frames, runs, [&] { TwoLookupRun(&frames, tables); });
+      Measure plain = TimeAgainstMemcpy(&frames, n, [&] { TwoLookupRun(&frames, tables); });
       PrintMeasure(type.name, text, "two lookups", plain);
       if (setup) {
         double fixed = SetupSeconds(&frames, text, 4 * runs + 1);
@@ -186,26 +194,21 @@ bool Scaling(int runs) {
 // Every locked level count of a data type against memcpy; for RGB also against one
 // composed table per channel, byte at a time.
 // Each run of the effect is timed against the mean of the memcpy runs just before and
-// just after it: the memcpy after one count's run is the one before the next count's,
-// and a round ends with one more. Measured on grey 24 MP frames, this narrows the
-// spread of a count's median by a fifth against the memcpy before alone.
-// The effect runs 3 x runs times per count (the median of one count would otherwise
+// just after it, as in TimeAgainstMemcpy: the memcpy after one count's run is the one
+// before the next count's.
+// The effect runs 3 x RunsFor times per count (the median of one count would otherwise
 // move by about 0.06 from run to run on the shared machine, and the lowest of 255 such
-// medians by three times that), and grey 9 x runs times: its frames of 24 MP (48 MB of
-// rows) fit the last-level cache in part, and single runs spread most there (0.5 to 1.7
-// x memcpy within one count), so it takes three times the runs for medians as precise.
-// The byte-at-a-time baseline runs `runs` times.
+// medians by three times that); the byte-at-a-time baseline runs `runs` times.
 bool Sweep(const TypeCase& type, int width, int height, int runs) {
   const bool byte = type.dataType == 3;
-  const int rounds = (type.dataType == 0 ? 9 : 3) * runs;
-  printf("\n%s %d x %d, locked level counts, %d runs, x memcpy against the memcpy runs either"
-         " side%s\n", type.name, width, height, rounds,
-         byte ? "; effect against one composed table per channel, byte at a time" : "");
-  printf("%-6s %-18s %-20s %-18s %-20s %s\n", "levels", "form", "effect MB/s", "effect x memcpy",
-         "byte table MB/s", "effect/byte");
   BenchFrames frames;
   if (!MakeFrames(&frames, width, height, type.dataType)) return false;
   const double megabytes = (double)frames.bytes / 1e6;
+  const int rounds = 3 * RunsFor(frames, runs);
+  printf("\n%s %d x %d, locked level counts, %d runs%s\n", type.name, width, height, rounds,
+         byte ? "; effect against one composed table per channel, byte at a time" : "");
+  printf("%-6s %-18s %-20s %-18s %-20s %s\n", "levels", "form", "effect MB/s", "effect x memcpy",
+         "byte table MB/s", "effect/byte");
   // Run r of every count comes before run r + 1 of any: the shared machine's slow and
   // fast spells, which last seconds, then fall on every count alike instead of on a
   // stretch of neighbouring counts.
@@ -325,7 +328,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!LoadEffect()) return 1;
-  printf("x memcpy: memcpy time over effect time, run by run\n");
+  printf("x memcpy: memcpy time over effect time, run by run (the mean of the memcpy runs just"
+         " before and after each run)\n");
   if ((only == 0 || only == 24) && !Size(6000, 4000, runs, false)) return 1;
   if ((only == 0 || only == 1) && !Size(1000, 1000, 5 * runs, true)) return 1;
   if (scaling && !Scaling(runs)) return 1;

@@ -21,10 +21,12 @@ struct Measure {
   Spread memcpy;  // memcpy's MB/s in the same runs
 };
 
-// Runs `body` and a memcpy of the frame's bytes alternately, runs times each, after
-// untimed pairs for at least kWarmUpSeconds: the first case of a process otherwise runs
-// while the processor is still waking up (measured: 1 MP grey 0.49 x memcpy as the first
-// case, 0.65 with the same form as the second).
+// Runs `body` runs times between runs + 1 memcpy runs of the frame's bytes, after
+// untimed pairs for at least kWarmUpSeconds (the first case of a process otherwise runs
+// while the processor is still waking up: measured 1 MP grey 0.49 x memcpy as the first
+// case, 0.65 with the same form as the second). Each run is timed against the mean of
+// the memcpy runs just before and just after it, which narrows the spread of the median
+// by a fifth against the one before alone (grey 24 MP).
 template <typename Body>
 Measure TimeAgainstMemcpy(BenchFrames* frames, int runs, Body body) {
   const double megabytes = (double)frames->bytes / 1e6;
@@ -35,15 +37,20 @@ Measure TimeAgainstMemcpy(BenchFrames* frames, int runs, Body body) {
     body();
   }
   std::vector<double> speed, ratio, copy;
+  double t0 = Now();
+  memcpy(to, from, frames->bytes);
+  double copyBefore = Now() - t0;
+  copy.push_back(megabytes / copyBefore);
   for (int r = 0; r < runs; ++r) {
-    double t0 = Now();
-    memcpy(to, from, frames->bytes);
-    double t1 = Now();
+    t0 = Now();
     body();
-    double t2 = Now();
-    copy.push_back(megabytes / (t1 - t0));
-    speed.push_back(megabytes / (t2 - t1));
-    ratio.push_back((t1 - t0) / (t2 - t1));
+    const double t1 = Now();
+    memcpy(to, from, frames->bytes);
+    const double run = t1 - t0, copyAfter = Now() - t1;
+    copy.push_back(megabytes / copyAfter);
+    speed.push_back(megabytes / run);
+    ratio.push_back((copyBefore + copyAfter) / 2 / run);
+    copyBefore = copyAfter;
   }
   return {SpreadOf(speed), SpreadOf(ratio), SpreadOf(copy)};
 }
