@@ -132,19 +132,24 @@ void FormsInMemory(int runs) {
                  {ROWKERNEL_PAST_CACHES, "planned past the caches"}};
   for (const auto& place : kPlaces) {
     printf("\nForms alone on %d rows of %d bytes, %s: memcpy's time over the form's,"
-           " run by run with memcpy of the same bytes (median of %d)\n",
+           " run by run with memcpy of the same bytes either side (median of %d)\n",
            rows, bytes, place.name, runs);
     EveryForm(place.place, "%.2f", [&](const RowKernel& kernel, int bpp) {
       const int pixels = bytes / bpp;
       pass(kernel, pixels);
+      // Against the mean of the memcpy runs either side of each pass, as the effect is.
       std::vector<double> ratio;
+      double t0 = Now();
+      memcpy(destination.data(), source.data(), total);
+      double copyBefore = Now() - t0;
       for (int r = 0; r < runs; ++r) {
-        double t0 = Now();
-        memcpy(destination.data(), source.data(), total);
-        double t1 = Now();
+        t0 = Now();
         pass(kernel, pixels);
-        double t2 = Now();
-        ratio.push_back((t1 - t0) / (t2 - t1));
+        const double t1 = Now();
+        memcpy(destination.data(), source.data(), total);
+        const double copyAfter = Now() - t1;
+        ratio.push_back((copyBefore + copyAfter) / 2 / (t1 - t0));
+        copyBefore = copyAfter;
       }
       return SpreadOf(ratio).median;
     });

@@ -1,7 +1,8 @@
 // bench/main.cpp
 // poster_bench: FXApplyEffect end to end (row driver, BuildLine, progress callback and
-// all) on stand-in frames, each run paired with a memcpy of the same bytes between the
-// same frames, so that the ratio to memcpy is taken run by run. Beside each case the
+// all) on stand-in frames, each run set between two memcpy runs of the same bytes between
+// the same frames and timed against their mean, so that the ratio to memcpy is taken run
+// by run. Beside each case the
 // module's row form alone on the same rows and the plain two lookups per byte, and per
 // data type the rows alone (the row driver, the frame library and the progress callback
 // with nothing mapped); the fixed cost of a run; RGB defaults from 0.25 to 96
@@ -63,13 +64,6 @@ const char* Form(const BaselineTables& tables, size_t frameBytes) {
   return RowKernelFormName(kernel.form);
 }
 
-// Rows that fit the last-level cache in part (the module's "in memory": 16 to 64 MB of
-// source and destination rows, grey at 24 MP) spread most from run to run (0.5 to 1.7 x
-// memcpy within one case); they take three times the runs for medians as precise.
-int RunsFor(const BenchFrames& frames, int runs) {
-  return RowKernelPlaceOf(2 * (uint64_t)frames.bytes) == ROWKERNEL_IN_MEMORY ? 3 * runs : runs;
-}
-
 int ApplyChecked(EffectSession* session) {
   int result = session->Apply();
   if (result != 1) {
@@ -113,8 +107,8 @@ double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int run
 }
 
 bool Size(int width, int height, int runs, bool setup) {
-  printf("\n%d x %d (%.0f MP), source and destination distinct, %d runs (3 x as many on rows"
-         " that fit the caches in part)\n", width, height, width * (double)height / 1e6, runs);
+  printf("\n%d x %d (%.0f MP), source and destination distinct, %d runs\n", width, height,
+         width * (double)height / 1e6, runs);
   PrintMeasureHeader("type");
   for (const TypeCase& type : kTypes) {
     BenchFrames frames;
@@ -123,6 +117,7 @@ bool Size(int width, int height, int runs, bool setup) {
       return false;
     }
     const int n = RunsFor(frames, runs);
+    if (n != runs) printf("%s: %d runs (the rows fit the caches in part)\n", type.name, n);
     {
       EffectSession session(&frames, kTexts[0], width, height);
       if (!session.ok()) return false;
@@ -178,7 +173,7 @@ bool Scaling(int runs) {
     EffectSession session(&frames, text, area.width, area.height);
     if (!session.ok()) return false;
     const double megapixels = area.width * (double)area.height / 1e6;
-    const int n = megapixels <= 1 ? 5 * runs : runs;
+    const int n = megapixels <= 1 ? 5 * runs : RunsFor(frames, runs);
     Measure m = TimeAgainstMemcpy(&frames, n, [&] { ApplyChecked(&session); });
     const double megabytes = (double)frames.bytes / 1e6;
     Spread us = {megabytes / m.mbps.median * 1e6, megabytes / m.mbps.high * 1e6,
@@ -194,8 +189,9 @@ bool Scaling(int runs) {
 // Every locked level count of a data type against memcpy; for RGB also against one
 // composed table per channel, byte at a time.
 // Each run of the effect is timed against the mean of the memcpy runs just before and
-// just after it, as in TimeAgainstMemcpy: the memcpy after one count's run is the one
-// before the next count's.
+// just after it, as in TimeAgainstMemcpy (after the byte-at-a-time run, where there is
+// one): the memcpy after one count's run is the one before the next count's, across
+// rounds too.
 // The effect runs 3 x RunsFor times per count (the median of one count would otherwise
 // move by about 0.06 from run to run on the shared machine, and the lowest of 255 such
 // medians by three times that); the byte-at-a-time baseline runs `runs` times.
@@ -216,7 +212,7 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
     int levels;
     BaselineTables tables;
     std::unique_ptr<EffectSession> session;
-    std::vector<double> effect, bytes, ratio, copy;
+    std::vector<double> effect, bytes, ratio, copy, before;
   };
   std::vector<Count> counts(255);
   for (int k = 0; k < 255; ++k) {
@@ -231,36 +227,40 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
   }
   uint8_t* from = frames.source->Pixels();
   uint8_t* to = frames.destination->Pixels();
-  for (int r = 0; r < rounds; ++r) {
-    double t0 = Now();
-    memcpy(to, from, frames.bytes);
-    double t1 = Now();
-    double copyBefore = t1 - t0;
+  double t1 = Now();
+  memcpy(to, from, frames.bytes);
+  double copyBefore = Now() - t1;
+  for (int r = 0; r < rounds; ++r)
     for (Count& c : counts) {
+      t1 = Now();
       ApplyChecked(c.session.get());
       double t2 = Now();
       const double run = t2 - t1;
-      c.effect.push_back(megabytes / run);
+      double byteRun = 0;
       if (byte && r < runs) {
         ComposedByteRun(&frames, c.tables);
-        double t3 = Now();
-        c.bytes.push_back(megabytes / (t3 - t2));
-        c.ratio.push_back((t3 - t2) / run);
+        const double t3 = Now();
+        byteRun = t3 - t2;
         t2 = t3;
       }
       memcpy(to, from, frames.bytes);
-      t1 = Now();
-      const double copyAfter = t1 - t2;
+      const double copyAfter = Now() - t2;
+      c.effect.push_back(megabytes / run);
       c.copy.push_back((copyBefore + copyAfter) / 2 / run);
+      c.before.push_back(copyBefore / run);
+      if (byteRun > 0) {
+        c.bytes.push_back(megabytes / byteRun);
+        c.ratio.push_back(byteRun / run);
+      }
       copyBefore = copyAfter;
     }
-  }
   double worst = 1e9, worstByte = 1e9;
   int worstLevels = 0, worstByteLevels = 0;
-  std::vector<double> medians;
+  std::vector<double> medians, beforeMedians;
   for (Count& c : counts) {
     Spread copy = SpreadOf(c.copy);
     medians.push_back(copy.median);
+    beforeMedians.push_back(SpreadOf(c.before).median);
     if (copy.median < worst) worst = copy.median, worstLevels = c.levels;
     std::string byteSpeed = "-", byteRatio = "-";
     if (byte) {
@@ -275,9 +275,12 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
   }
   counts.clear();  // every session ends before the frames go
   std::sort(medians.begin(), medians.end());
+  std::sort(beforeMedians.begin(), beforeMedians.end());
   printf("%s: effect x memcpy medians over the counts: lowest %.2f at %d levels, tenth %.2f,"
-         " middle %.2f", type.name, worst, worstLevels, medians[medians.size() / 10],
-         medians[medians.size() / 2]);
+         " middle %.2f (against the memcpy before each run alone: %.2f, %.2f, %.2f)",
+         type.name, worst, worstLevels, medians[medians.size() / 10], medians[medians.size() / 2],
+         beforeMedians[0], beforeMedians[beforeMedians.size() / 10],
+         beforeMedians[beforeMedians.size() / 2]);
   if (byte) printf("; lowest effect/byte median %.2f at %d levels", worstByte, worstByteLevels);
   printf("\n");
   FreeFrames(&frames);

@@ -111,8 +111,9 @@ uint32_t RowKernelProcessorFeatures();
 // memory win (see RowKernelForm::memoryShare); and rows many times what the caches hold,
 // where a loop may also write past the caches (RowKernel::stream). Between the two
 // memory places, streaming stores lose: the caches still hold part of the rows, for
-// memcpy and the host as well (measured: 48 MB of grey rows 0.79 of memcpy streamed
-// against 0.98 not, 144 MB of RGB rows 1.27 against 1.00).
+// memcpy and the host as well (measured, the loop alone: 48 MB of grey rows 0.85 of
+// memcpy streamed against 1.03 not, and 0.98 with only the first third of the rows
+// streamed; 144 MB of RGB rows 1.27 against 1.00).
 enum RowKernelPlace { ROWKERNEL_IN_CACHE, ROWKERNEL_IN_MEMORY, ROWKERNEL_PAST_CACHES };
 // The place of a run that maps `bytes` of source and destination rows in all: in memory
 // above ROWKERNEL_CACHE_BYTES, past the caches above ROWKERNEL_STREAM_BYTES.
