@@ -139,17 +139,12 @@ void FormsInMemory(int runs) {
       pass(kernel, pixels);
       // Against the mean of the memcpy runs either side of each pass, as the effect is.
       std::vector<double> ratio;
-      double t0 = Now();
-      memcpy(destination.data(), source.data(), total);
-      double copyBefore = Now() - t0;
+      CopyEitherSide yardstick{TimedCopy(destination.data(), source.data(), total)};
       for (int r = 0; r < runs; ++r) {
-        t0 = Now();
+        const double t0 = Now();
         pass(kernel, pixels);
-        const double t1 = Now();
-        memcpy(destination.data(), source.data(), total);
-        const double copyAfter = Now() - t1;
-        ratio.push_back((copyBefore + copyAfter) / 2 / (t1 - t0));
-        copyBefore = copyAfter;
+        const double run = Now() - t0;
+        ratio.push_back(yardstick.Ratio(run, TimedCopy(destination.data(), source.data(), total)));
       }
       return SpreadOf(ratio).median;
     });

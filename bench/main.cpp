@@ -227,32 +227,22 @@ bool Sweep(const TypeCase& type, int width, int height, int runs) {
   }
   uint8_t* from = frames.source->Pixels();
   uint8_t* to = frames.destination->Pixels();
-  double t1 = Now();
-  memcpy(to, from, frames.bytes);
-  double copyBefore = Now() - t1;
+  CopyEitherSide yardstick{TimedCopy(to, from, frames.bytes)};
   for (int r = 0; r < rounds; ++r)
     for (Count& c : counts) {
-      t1 = Now();
+      const double t1 = Now();
       ApplyChecked(c.session.get());
-      double t2 = Now();
-      const double run = t2 - t1;
-      double byteRun = 0;
+      const double t2 = Now(), run = t2 - t1;
       if (byte && r < runs) {
         ComposedByteRun(&frames, c.tables);
-        const double t3 = Now();
-        byteRun = t3 - t2;
-        t2 = t3;
-      }
-      memcpy(to, from, frames.bytes);
-      const double copyAfter = Now() - t2;
-      c.effect.push_back(megabytes / run);
-      c.copy.push_back((copyBefore + copyAfter) / 2 / run);
-      c.before.push_back(copyBefore / run);
-      if (byteRun > 0) {
+        const double byteRun = Now() - t2;
         c.bytes.push_back(megabytes / byteRun);
         c.ratio.push_back(byteRun / run);
       }
-      copyBefore = copyAfter;
+      const double after = TimedCopy(to, from, frames.bytes);
+      c.effect.push_back(megabytes / run);
+      c.before.push_back(yardstick.before / run);
+      c.copy.push_back(yardstick.Ratio(run, after));
     }
   double worst = 1e9, worstByte = 1e9;
   int worstLevels = 0, worstByteLevels = 0;

@@ -46,21 +46,16 @@ Measure TimeAgainstMemcpy(BenchFrames* frames, int runs, Body body) {
     body();
   }
   std::vector<double> speed, ratio, before, copy;
-  double t0 = Now();
-  memcpy(to, from, frames->bytes);
-  double copyBefore = Now() - t0;
-  copy.push_back(megabytes / copyBefore);
+  CopyEitherSide yardstick{TimedCopy(to, from, frames->bytes)};
+  copy.push_back(megabytes / yardstick.before);
   for (int r = 0; r < runs; ++r) {
-    t0 = Now();
+    const double t0 = Now();
     body();
-    const double t1 = Now();
-    memcpy(to, from, frames->bytes);
-    const double run = t1 - t0, copyAfter = Now() - t1;
-    copy.push_back(megabytes / copyAfter);
+    const double run = Now() - t0, after = TimedCopy(to, from, frames->bytes);
+    copy.push_back(megabytes / after);
     speed.push_back(megabytes / run);
-    ratio.push_back((copyBefore + copyAfter) / 2 / run);
-    before.push_back(copyBefore / run);
-    copyBefore = copyAfter;
+    before.push_back(yardstick.before / run);
+    ratio.push_back(yardstick.Ratio(run, after));
   }
   return {SpreadOf(speed), SpreadOf(ratio), SpreadOf(before), SpreadOf(copy)};
 }

@@ -1,6 +1,7 @@
 // bench/timing.cpp
 #include "bench/timing.h"
 
+#include <string.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -22,4 +23,10 @@ Spread SpreadOf(std::vector<double> values) {
   size_t n = values.size();
   double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   return {median, values.front(), values.back()};
+}
+
+double TimedCopy(uint8_t* to, const uint8_t* from, size_t bytes) {
+  const double t0 = Now();
+  memcpy(to, from, bytes);
+  return Now() - t0;
 }
