@@ -1,7 +1,7 @@
 // bench/measure.h
 // One measured loop against memcpy: the loop and a memcpy of the same bytes between the
 // same two frames run alternately, and the ratio is taken run by run. Plain table rows.
-// Also the few figures that measured loops of their own share (RunsFor, Ratios).
+// Also how many runs a frame takes (RunsFor).
 #ifndef POSTER_BENCH_MEASURE_H
 #define POSTER_BENCH_MEASURE_H
 
