@@ -3,21 +3,13 @@
 // posterisation cuts them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table
 // with n bands, one 16-bit multiply per byte, or s >> (8 - j) when every table has n =
 // 2^j bands; the band's value comes from byte shuffles of up to four 16-entry tables.
-#include <tmmintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
-#define ROW_SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
 
 enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
-
-ROW_SSSE3_INLINE __m128i Load(const void* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 // P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
 // shift.
@@ -27,11 +19,11 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   const RowBands& c = kernel->lane.bands;
   __m128i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
   for (int q = 0; q < P; ++q) {
-    lowMultiplier[q] = Load(c.multiplier[q]);
-    highMultiplier[q] = Load(c.multiplier[q] + 8);
-    offset[q] = Load(c.offset[q]);
+    lowMultiplier[q] = RowLoad128(c.multiplier[q]);
+    highMultiplier[q] = RowLoad128(c.multiplier[q] + 8);
+    offset[q] = RowLoad128(c.offset[q]);
   }
-  for (int t = 0; t < T; ++t) values[t] = Load(c.values + 16 * t);
+  for (int t = 0; t < T; ++t) values[t] = RowLoad128(c.values + 16 * t);
   const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
   // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
   // index to a set top bit, which the shuffle turns into 0.
@@ -42,7 +34,7 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m128i x = Load(source + i + 16 * q);
+      __m128i x = RowLoad128(source + i + 16 * q);
       __m128i band;
       if (S) {
         // Bits shifted in from the neighbouring byte are masked off.

@@ -15,20 +15,8 @@
 
 #include <string.h>
 
+#include "tone/rowkernel_loops.h"
 #include "tone/rowkernel_plan.h"
-
-// Each form's loop, defined in the form's own file (tone/rowkernel_<form>.cpp).
-RowKernelBlocks RowCopyLoop(const RowKernel* kernel);
-RowKernelBlocks RowTableLoop(const RowKernel* kernel);
-RowKernelBlocks RowStepsSse2(const RowKernel* kernel);
-RowKernelBlocks RowBandsSsse3(const RowKernel* kernel);
-RowKernelBlocks RowLevelsSse2(const RowKernel* kernel);
-RowKernelBlocks RowStepsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowBandsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowLookupAvx512(const RowKernel* kernel);
-RowKernelBlocks RowBandsAvx512(const RowKernel* kernel);
-RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel);
 
 namespace {
 

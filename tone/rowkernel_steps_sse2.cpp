@@ -2,19 +2,11 @@
 // The step form on 16-byte vectors (SSE2): a table with few value changes is its first
 // value plus, for every change at input t, the change's increment when s >= t. Sums
 // wrap in bytes, so any table of up to ROWKERNEL_MAX_STEPS changes comes out exact.
-#include <emmintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
-#define ROW_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-ROW_SSE2_INLINE __m128i Load(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 template <int P, int K>
 ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
@@ -24,10 +16,10 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   __m128i threshold[P][K > 0 ? K : 1];
   __m128i delta[P][K > 0 ? K : 1];
   for (int q = 0; q < P; ++q) {
-    base[q] = Load(c.base[q]);
+    base[q] = RowLoad128(c.base[q]);
     for (int k = 0; k < K; ++k) {
-      threshold[q][k] = Load(c.threshold[q][k]);
-      delta[q][k] = Load(c.delta[q][k]);
+      threshold[q][k] = RowLoad128(c.threshold[q][k]);
+      delta[q][k] = RowLoad128(c.delta[q][k]);
     }
   }
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
@@ -36,7 +28,7 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
       // Signed compare on biased bytes is the unsigned s >= t.
-      __m128i x = _mm_xor_si128(Load(source + i + 16 * q), bias);
+      __m128i x = _mm_xor_si128(RowLoad128(source + i + 16 * q), bias);
       __m128i value = base[q];
       for (int k = 0; k < K; ++k)
         value = _mm_add_epi8(value, _mm_and_si128(_mm_cmpgt_epi8(x, threshold[q][k]), delta[q][k]));

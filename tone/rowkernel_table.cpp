@@ -6,6 +6,8 @@
 
 #include "tone/rowkernel_table.h"
 
+#include "tone/rowkernel_loops.h"
+
 namespace {
 
 inline uint32_t Load32(const uint8_t* p) {
