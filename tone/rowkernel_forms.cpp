@@ -1,5 +1,5 @@
 // tone/rowkernel_forms.cpp
-// The table of row forms (see tone/rowkernel_forms.h). Costs are tenths of a
+// The table of row kernel forms (see tone/rowkernel_forms.h). Costs are tenths of a
 // nanosecond per 64 bytes with source and destination in cache, measured form by form
 // on the development machine (`poster_bench --forms`), and the shares of memory's speed
 // kept on rows in memory likewise (`poster_bench --forms-memory`, 95 % or more counted
