@@ -5,11 +5,10 @@
 // both.
 #include "tone/rowkernel.h"
 #include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_bands.h"
 #include "tone/rowkernel_target.h"
 
 namespace {
-
-enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
 
 // P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
 // shift.
@@ -65,22 +64,12 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-static_assert(MAX_TABLES == 4, "one instance per table count");
-#define ROW_BANDS_TABLES(P, O, S) \
-  { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
-// By band by shift, then period 1, 3 and 4, then table count 1 to 4.
-const RowKernelBlocks kBlocks[2][3][MAX_TABLES] = {
-    {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
-     ROW_BANDS_TABLES(1, true, false)},
-    {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
-     ROW_BANDS_TABLES(1, true, true)}};
-#undef ROW_BANDS_TABLES
+// The loop for P vectors, T tables, offsets O and shift S (tone/rowkernel_bands.h).
+template <int P, int T, bool O, bool S>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, T, O, S>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowBandsAvx2(const RowKernel* kernel) {
-  int tables = (kernel->count + 15) / 16;
-  if (tables < 1 || tables > MAX_TABLES) return nullptr;
-  int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
-  return kBlocks[kernel->bandShift != 0][row][tables - 1];
-}
+RowKernelBlocks RowBandsAvx2(const RowKernel* kernel) { return RowBandsLoop<Loop>(kernel); }

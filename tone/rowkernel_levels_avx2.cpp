@@ -3,6 +3,7 @@
 // a division by a constant, short or exact (see tone/rowkernel_levels_sse2.cpp).
 #include "tone/rowkernel.h"
 #include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_levels.h"
 #include "tone/rowkernel_target.h"
 
 namespace {
@@ -51,21 +52,12 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-#define ROW_LEVELS_SHIFTS(P, E)                                                           \
-  {                                                                                      \
-    &Blocks<P, E, 0>, &Blocks<P, E, 1>, &Blocks<P, E, 2>, &Blocks<P, E, 3>, &Blocks<P, E, 4>, \
-        &Blocks<P, E, 5>, &Blocks<P, E, 6>, &Blocks<P, E, 7>                               \
-  }
-// By phases (1 or 3), then exact division, then the shift shared by every lane.
-const RowKernelBlocks kBlocks[2][2][8] = {
-    {ROW_LEVELS_SHIFTS(1, false), ROW_LEVELS_SHIFTS(1, true)},
-    {ROW_LEVELS_SHIFTS(3, false), ROW_LEVELS_SHIFTS(3, true)}};
-#undef ROW_LEVELS_SHIFTS
+// The loop for P phases, exact division E and shift C (tone/rowkernel_levels.h).
+template <int P, bool E, int C>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, E, C>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) {
-  const RowLevels& c = kernel->lane.levels;
-  if (c.uniformShift < 0 || c.uniformShift > 7) return nullptr;
-  return kBlocks[kernel->phases == 3][c.exact != 0][c.uniformShift];
-}
+RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) { return RowLevelsLoop<Loop>(kernel); }

@@ -4,6 +4,7 @@
 // wrap in bytes, so any table of up to ROWKERNEL_MAX_STEPS changes comes out exact.
 #include "tone/rowkernel.h"
 #include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_steps.h"
 #include "tone/rowkernel_target.h"
 
 namespace {
@@ -38,26 +39,12 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-template <int P>
-struct StepsRow {
-  RowKernelBlocks fn[ROWKERNEL_MAX_STEPS + 1];
+// The loop for P phases and K steps (tone/rowkernel_steps.h).
+template <int P, int K>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, K>;
 };
-
-template <int P>
-constexpr StepsRow<P> MakeStepsRow() {
-  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>, &Blocks<P, 5>,
-           &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>, &Blocks<P, 10>,
-           &Blocks<P, 11>, &Blocks<P, 12>}};
-}
-static_assert(ROWKERNEL_MAX_STEPS == 12, "one instance per step count");
-
-const StepsRow<1> kOnePhase = MakeStepsRow<1>();
-const StepsRow<3> kThreePhases = MakeStepsRow<3>();
 
 }  // namespace
 
-RowKernelBlocks RowStepsSse2(const RowKernel* kernel) {
-  int count = kernel->count;
-  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return nullptr;
-  return kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
-}
+RowKernelBlocks RowStepsSse2(const RowKernel* kernel) { return RowStepsLoop<Loop>(kernel); }
