@@ -1,7 +1,8 @@
 // bench/loop_alone.h
-// The module's row form alone over the frames: the plan the effect makes for the same
-// tables, run row by row on the same rows, without the row driver, the frame library's
-// BuildLine or the progress callback (the module's own code, linked from poster_core).
+// The module's row kernel form alone over the frames: the plan the effect makes for the
+// same tables, run row by row on the same rows, without the row driver, the frame
+// library's BuildLine or the progress callback (the module's own code, linked from
+// poster_core).
 #ifndef POSTER_BENCH_LOOP_ALONE_H
 #define POSTER_BENCH_LOOP_ALONE_H
 

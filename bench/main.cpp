@@ -2,11 +2,10 @@
 // poster_bench: FXApplyEffect end to end (row driver, BuildLine, progress callback and
 // all) on stand-in frames, each run set between two memcpy runs of the same bytes between
 // the same frames and timed against their mean, so that the ratio to memcpy is taken run
-// by run. Beside each case the
-// module's row form alone on the same rows and the plain two lookups per byte, and per
-// data type the rows alone (the row driver, the frame library and the progress callback
-// with nothing mapped); the fixed cost of a run; RGB defaults from 0.25 to 96
-// megapixels; every locked level count.
+// by run. Beside each case the module's row kernel form alone on the same rows and the
+// plain two lookups per byte, and per data type the rows alone (the row driver, the
+// frame library and the progress callback with nothing mapped); the fixed cost of a run;
+// RGB defaults from 0.25 to 96 megapixels; every locked level count.
 // Prints plain tables. Options: --runs N (at least 7; default 9), --no-sweep,
 // --no-scaling, --only 24, 1, scaling or sweep (that part alone), --simd CAP (sets
 // POSTER_SIMD for this process and the module: none, sse2, ssse3, avx2, avx512),
@@ -89,7 +88,7 @@ double SetupSeconds(BenchFrames* frames, const char* text, int runs) {
 }
 
 // Median seconds of the module's own per-run work on the tables: composing them and
-// planning the row form (the module's code, linked into this program).
+// planning the row kernel form (the module's code, linked into this program).
 double ComposeAndPlanSeconds(const BaselineTables& tables, int dataType, int runs) {
   static PosterizeRun run;
   run.map = tables.map;

@@ -7,10 +7,13 @@ list(APPEND POSTER_MODULE_FLAGS -g)
 set(POSTER_TOOL_FLAGS -Wall -Wextra -Wshadow)
 
 # poster_module_part(NAME SOURCES...): one folder's sources of the module, compiled once
-# with the module's flags; plugin/CMakeLists.txt puts the parts together.
+# with the module's flags; plugin/CMakeLists.txt puts the parts together. In the parts a
+# function other files call is declared in a header before its definition, so one that
+# does not match its declaration fails to compile rather than to link (the DLL entry
+# point, which the system declares, is built apart).
 function(poster_module_part name)
   add_library(${name} OBJECT ${ARGN})
-  target_compile_options(${name} PRIVATE ${POSTER_MODULE_FLAGS})
+  target_compile_options(${name} PRIVATE ${POSTER_MODULE_FLAGS} -Wmissing-declarations)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   add_dependencies(${name} frames_implib_gen)
 endfunction()

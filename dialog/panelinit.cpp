@@ -8,7 +8,7 @@
 #include "dialog/panelids.h"
 #include "dialog/panelrows.h"
 #include "dialog/panelsession.h"
-#include "dialog/trackbar.h"
+#include "dialog/slider.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "base/parms.h"
 #include "dialog/panelids.h"
 #include "dialog/panelsession.h"
+#include "dialog/slider.h"
 #include "dialog/titlebutton.h"
-#include "dialog/trackbar.h"
 
 const PanelRow PanelRows[PANEL_ROWS] = {
     {IDC_PATCH1, IDC_TRACK1, IDC_READOUT1, PARM_ROW1},

@@ -1,15 +1,9 @@
 // dialog/trackbar.h
-// The panel's sliders: set-up from the trackbar's own window text, position, and the
-// scroll messages turned into WM_COMMAND for the panel. A missing control gives 0.
+// The former name of dialog/slider.h, kept only while dialog/dlgproc.cpp still includes
+// it by that name; include dialog/slider.h instead. Goes once dlgproc.cpp is switched.
 #ifndef POSTER_DIALOG_TRACKBAR_H
 #define POSTER_DIALOG_TRACKBAR_H
 
-#include <windows.h>
-
-int SetupTrackbar(HWND panel, int id, int position, int minimum, int maximum);
-int SetTrackbarPos(HWND panel, int id, int position);
-int GetTrackbarPos(HWND panel, int id);
-// WM_COMMAND to the trackbar's parent: code 1 while the thumb is dragged, 2 otherwise.
-void ForwardTrackbarScroll(HWND panel, HWND control, WORD code);
+#include "dialog/slider.h"
 
 #endif

@@ -12,7 +12,7 @@
 #include "dialog/panel.h"
 #include "dialog/panelcontrols.h"
 #include "dialog/panelids.h"
-#include "dialog/trackbar.h"
+#include "dialog/slider.h"
 #include "tests/support/case_name.h"
 #include "tests/support/panel_host.h"
 #include "tests/support/poster_module.h"

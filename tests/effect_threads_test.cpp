@@ -110,7 +110,7 @@ class EffectThreads : public ::testing::TestWithParam<ThreadCase> {};
 
 TEST_P(EffectThreads, EveryRecordGivesItsOneThreadResult) {
   const ThreadCase& c = GetParam();
-  // Every data type and each row form: copies, even bands, many levels, uneven counts.
+  // Every data type and each kernel form: copies, even bands, many levels, uneven counts.
   const int dataTypes[] = {0, 3, 4};
   const char* parms[] = {"1 8 8 8 8", "0 5 3 2 7", "1 256 256 256 256",
                          "0 255 254 253 252", "1 2 2 2 2", "0 16 64 128 200"};
@@ -119,7 +119,7 @@ TEST_P(EffectThreads, EveryRecordGivesItsOneThreadResult) {
     Job job;
     job.dataType = dataTypes[i % 3];
     job.parms = parms[(i / 3) % 6];
-    job.width = 301 + (i * 37) % 1000;  // odd widths: every tail of the row forms
+    job.width = 301 + (i * 37) % 1000;  // odd widths: every tail of the row kernel forms
     job.height = 40 + i % 23;
     jobs.push_back(job);
   }

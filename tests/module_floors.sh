@@ -2,8 +2,9 @@
 # tests/module_floors.sh SOURCE_DIR -- the module's folders as floors: each folder's
 # sources include only the project headers of the folders below it (and its own). The
 # ground, base/, stands on nothing; frames/ declares the host's library on its own;
-# controls/ and tone/ stand on those; dialog/ on base/ and controls/; plugin/, the face,
-# on all of them. The host side of the contract, host/fxclient/, sees only base/.
+# controls/ and tone/ stand on those; dialog/ on base/ and controls/; plugin/, the entry
+# layer with the exports, on all of them. The host side of the contract, host/fxclient/,
+# sees only base/.
 set -u
 src=${1:?usage: module_floors.sh SOURCE_DIR}
 cd "$src" || { echo "cannot enter $src"; exit 1; }

@@ -1,5 +1,5 @@
 // tests/rowkernel_effect_test.cpp
-// The whole effect through POSTER.dfx, whatever row form its plan picks on this
+// The whole effect through POSTER.dfx, whatever row kernel form its plan picks on this
 // processor: for parameter texts that lead to each form, on every data type, every
 // destination byte must be the two lookups of the tone map's tables (d = Lc[255 -
 // L0[255 - s]], or d = Lc[L0[s]] for CMYK), with a row length that leaves a tail after

@@ -1,9 +1,9 @@
 // tests/rowkernel_exact_test.cpp
-// Every row form of the table against the tables it was planned from: for random tables
-// of the shapes each kind of form accepts (fixed seeds), every input byte at every byte
-// position, rows of every length up to a few vector blocks (so each tail is covered),
-// source and destination at odd addresses, in place, and nothing written past the row.
-// A form this processor cannot run is skipped by name.
+// Every row kernel form of the table against the tables it was planned from: for random
+// tables of the shapes each kind of form accepts (fixed seeds), every input byte at
+// every byte position, rows of every length up to a few vector blocks (so each tail is
+// covered), source and destination at odd addresses, in place, and nothing written past
+// the row. A form this processor cannot run is skipped by name.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 // tests/rowkernel_tables.h
-// Tables for the row-form tests made by the tone map itself.
+// Tables for the row kernel form tests made by the tone map itself.
 #ifndef POSTER_TESTS_ROWKERNEL_TABLES_H
 #define POSTER_TESTS_ROWKERNEL_TABLES_H
 

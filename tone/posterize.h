@@ -9,8 +9,8 @@
 
 // One run's block. The map comes first, so privateData during the run is the map's
 // address; after it, the map's two lookups per byte composed into one table per byte
-// position of each pixel layout, and the row form planned for the run's layout, all
-// built once per run.
+// position of each pixel layout, and the row kernel form planned for the run's layout,
+// all built once per run.
 struct PosterizeRun {
   ToneMap map;
   uint8_t grey[1][256];  // L7[255 - L0[255 - s]]
@@ -19,14 +19,14 @@ struct PosterizeRun {
   RowKernel rows;        // for the layout of rows.bytesPerPixel; 0 when none is planned
 };
 
-// Fills the composed tables from the map's current curve tables; plans no row form.
+// Fills the composed tables from the map's current curve tables; plans no kernel form.
 void PosterizeComposeTables(PosterizeRun* run);
 // The bytes of source and destination rows a run over the area of rect (left, top,
 // right, bottom, inclusive) maps for a data type; 0 for an empty area, UINT64_MAX for
 // one beyond 64 bits.
 uint64_t PosterizeAreaBytes(const int32_t rect[4], int dataType);
-// Plans the row form of a data type's composed tables on this processor, for rows at
-// `place` (a RowKernelPlace).
+// Plans the row kernel form of a data type's composed tables on this processor, for rows
+// at `place` (a RowKernelPlace).
 void PosterizePlanRows(PosterizeRun* run, int dataType, int place);
 
 // The row driver's result, or 0 when the run's block cannot be made.

@@ -1,8 +1,9 @@
 // tone/rowkernel.h
-// The effect's inner loop. A plan is made once per run from the composed tables (one
-// per byte position of a pixel); it picks, from the table of row forms
-// (tone/rowkernel_forms.h), the cheapest form that reproduces the tables exactly on this
-// processor, and RowKernelRun maps one row with it.
+// The row kernel, the effect's inner loop. It comes in forms, one loop per kind of
+// table and instruction set (tone/rowkernel_forms.h). A plan is made once per run from
+// the composed tables (one per byte position of a pixel); it picks from the table of row
+// kernel forms the cheapest form that reproduces the tables exactly on this processor,
+// and RowKernelRun maps one row with it.
 #ifndef POSTER_TONE_ROWKERNEL_H
 #define POSTER_TONE_ROWKERNEL_H
 

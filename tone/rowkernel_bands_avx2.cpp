@@ -3,21 +3,12 @@
 // in tone/rowkernel_bands_ssse3.cpp, its value by byte shuffles of up to four 16-entry
 // tables, which a 32-byte shuffle does in each 16-byte half with the table copied to
 // both.
-#include <immintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
-#define ROW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_bands.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
-
-ROW_AVX2_INLINE __m256i Load(const void* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
 
 // P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
 // shift.
@@ -27,13 +18,13 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   const RowBands& c = kernel->lane.bands;
   __m256i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
   for (int q = 0; q < P; ++q) {
-    lowMultiplier[q] = Load(c.multiplier[q]);
-    highMultiplier[q] = Load(c.multiplier[q] + 16);
-    offset[q] = Load(c.offset[q]);
+    lowMultiplier[q] = RowLoad256(c.multiplier[q]);
+    highMultiplier[q] = RowLoad256(c.multiplier[q] + 16);
+    offset[q] = RowLoad256(c.offset[q]);
   }
   for (int t = 0; t < T; ++t)
     values[t] = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.values + 16 * t)));
+        RowLoad128(c.values + 16 * t));
   const __m256i half = _mm256_set1_epi8(static_cast<char>(0x80));
   // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
   // index to a set top bit, which the shuffle turns into 0.
@@ -44,7 +35,7 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m256i x = Load(source + i + 32 * q);
+      __m256i x = RowLoad256(source + i + 32 * q);
       __m256i band;
       if (S) {
         // Bits shifted in from the neighbouring byte are masked off.
@@ -73,22 +64,12 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-static_assert(MAX_TABLES == 4, "one instance per table count");
-#define ROW_BANDS_TABLES(P, O, S) \
-  { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
-// By band by shift, then period 1, 3 and 4, then table count 1 to 4.
-const RowKernelBlocks kBlocks[2][3][MAX_TABLES] = {
-    {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
-     ROW_BANDS_TABLES(1, true, false)},
-    {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
-     ROW_BANDS_TABLES(1, true, true)}};
-#undef ROW_BANDS_TABLES
+// The loop for P vectors, T tables, offsets O and shift S (tone/rowkernel_bands.h).
+template <int P, int T, bool O, bool S>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, T, O, S>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowBandsAvx2(const RowKernel* kernel) {
-  int tables = (kernel->count + 15) / 16;
-  if (tables < 1 || tables > MAX_TABLES) return nullptr;
-  int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
-  return kBlocks[kernel->bandShift != 0][row][tables - 1];
-}
+RowKernelBlocks RowBandsAvx2(const RowKernel* kernel) { return RowBandsLoop<Loop>(kernel); }

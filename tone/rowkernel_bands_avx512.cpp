@@ -3,15 +3,10 @@
 // shift as in tone/rowkernel_bands_ssse3.cpp, its value by one byte permute of up to 64
 // band values, or a two-register permute of up to 128. The end of a row is done with
 // masked loads and stores, so the whole row is mapped here, in place as well.
-#include <immintrin.h>
-
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_loops.h"
 #include "tone/rowkernel_masks.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_VBMI \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi"), force_align_arg_pointer))
-#define ROW_VBMI_INLINE __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline
+#include "tone/rowkernel_target.h"
 
 namespace {
 
@@ -48,10 +43,10 @@ ROW_VBMI uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   const RowBands& c = kernel->lane.bands;
   Lanes lanes[P];
   for (int q = 0; q < P; ++q)
-    lanes[q] = {_mm512_loadu_si512(c.multiplier[q]), _mm512_loadu_si512(c.multiplier[q] + 32),
-                _mm512_loadu_si512(c.offset[q])};
-  const __m512i values = _mm512_loadu_si512(c.values);
-  const __m512i more = _mm512_loadu_si512(c.values + 64);
+    lanes[q] = {RowLoad512(c.multiplier[q]), RowLoad512(c.multiplier[q] + 32),
+                RowLoad512(c.offset[q])};
+  const __m512i values = RowLoad512(c.values);
+  const __m512i more = RowLoad512(c.values + 64);
   const __m128i shift = _mm_cvtsi32_si128(kernel->bandShift);
   const __m512i mask = _mm512_set1_epi8(static_cast<char>(0xFF >> kernel->bandShift));
   const uint32_t block = 64 * P;
@@ -65,12 +60,12 @@ ROW_VBMI uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   for (; i + block <= bytes; i += block)
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
-                          Map<W, O, S>(_mm512_loadu_si512(source + i + 64 * q), lanes[q], values,
+                          Map<W, O, S>(RowLoad512(source + i + 64 * q), lanes[q], values,
                                        more, shift, mask));
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
-    _mm512_storeu_si512(destination + i, Map<W, O, S>(_mm512_loadu_si512(source + i), lanes[q],
+    _mm512_storeu_si512(destination + i, Map<W, O, S>(RowLoad512(source + i), lanes[q],
                                                        values, more, shift, mask));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);

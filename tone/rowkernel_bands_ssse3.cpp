@@ -3,21 +3,12 @@
 // posterisation cuts them: input s lies in band ((s * 256 + 128) * n) >> 16 of a table
 // with n bands, one 16-bit multiply per byte, or s >> (8 - j) when every table has n =
 // 2^j bands; the band's value comes from byte shuffles of up to four 16-entry tables.
-#include <tmmintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
-#define ROW_SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_bands.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-enum { MAX_TABLES = 4 };  // 16-entry shuffle tables: 64 band values
-
-ROW_SSSE3_INLINE __m128i Load(const void* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 // P vectors per block; T shuffle tables; O: lanes have their own offsets; S: bands by
 // shift.
@@ -27,11 +18,11 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   const RowBands& c = kernel->lane.bands;
   __m128i lowMultiplier[P], highMultiplier[P], offset[P], values[T];
   for (int q = 0; q < P; ++q) {
-    lowMultiplier[q] = Load(c.multiplier[q]);
-    highMultiplier[q] = Load(c.multiplier[q] + 8);
-    offset[q] = Load(c.offset[q]);
+    lowMultiplier[q] = RowLoad128(c.multiplier[q]);
+    highMultiplier[q] = RowLoad128(c.multiplier[q] + 8);
+    offset[q] = RowLoad128(c.offset[q]);
   }
-  for (int t = 0; t < T; ++t) values[t] = Load(c.values + 16 * t);
+  for (int t = 0; t < T; ++t) values[t] = RowLoad128(c.values + 16 * t);
   const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
   // Saturating add of 0x70 keeps 0..15 in the shuffle's range and pushes every other
   // index to a set top bit, which the shuffle turns into 0.
@@ -42,7 +33,7 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m128i x = Load(source + i + 16 * q);
+      __m128i x = RowLoad128(source + i + 16 * q);
       __m128i band;
       if (S) {
         // Bits shifted in from the neighbouring byte are masked off.
@@ -70,22 +61,12 @@ ROW_SSSE3 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_
   return i;
 }
 
-static_assert(MAX_TABLES == 4, "one instance per table count");
-#define ROW_BANDS_TABLES(P, O, S) \
-  { &Blocks<P, 1, O, S>, &Blocks<P, 2, O, S>, &Blocks<P, 3, O, S>, &Blocks<P, 4, O, S> }
-// By band by shift, then period 1, 3 and 4, then table count 1 to 4.
-const RowKernelBlocks kBlocks[2][3][MAX_TABLES] = {
-    {ROW_BANDS_TABLES(1, false, false), ROW_BANDS_TABLES(3, true, false),
-     ROW_BANDS_TABLES(1, true, false)},
-    {ROW_BANDS_TABLES(1, false, true), ROW_BANDS_TABLES(3, true, true),
-     ROW_BANDS_TABLES(1, true, true)}};
-#undef ROW_BANDS_TABLES
+// The loop for P vectors, T tables, offsets O and shift S (tone/rowkernel_bands.h).
+template <int P, int T, bool O, bool S>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, T, O, S>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowBandsSsse3(const RowKernel* kernel) {
-  int tables = (kernel->count + 15) / 16;
-  if (tables < 1 || tables > MAX_TABLES) return nullptr;
-  int row = kernel->period == 1 ? 0 : kernel->period == 3 ? 1 : 2;
-  return kBlocks[kernel->bandShift != 0][row][tables - 1];
-}
+RowKernelBlocks RowBandsSsse3(const RowKernel* kernel) { return RowBandsLoop<Loop>(kernel); }

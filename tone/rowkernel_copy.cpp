@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_loops.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // tone/rowkernel_cpu.cpp
-// What the processor offers the row forms. cpuid says what the processor has; the wider
-// registers are used only when the system saves them on a thread switch (OSXSAVE, then
-// XGETBV's XCR0: SSE and AVX state for 32-byte vectors, opmask and the upper ZMM state
-// as well for 64-byte ones). A processor without cpuid, or without SSE2, gets the
+// What the processor offers the row kernel forms. cpuid says what the processor has; the
+// wider registers are used only when the system saves them on a thread switch (OSXSAVE,
+// then XGETBV's XCR0: SSE and AVX state for 32-byte vectors, opmask and the upper ZMM
+// state as well for 64-byte ones). A processor without cpuid, or without SSE2, gets the
 // portable form only. The environment variable POSTER_SIMD can only take instruction
 // sets away (for tests, benchmarks and a misbehaving machine). The answer is kept for
 // the process: under a hypervisor cpuid traps and costs microseconds, a noticeable part

@@ -1,5 +1,5 @@
 // tone/rowkernel_forms.cpp
-// The table of row forms (see tone/rowkernel_forms.h). Costs are tenths of a
+// The table of row kernel forms (see tone/rowkernel_forms.h). Costs are tenths of a
 // nanosecond per 64 bytes with source and destination in cache, measured form by form
 // on the development machine (`poster_bench --forms`), and the shares of memory's speed
 // kept on rows in memory likewise (`poster_bench --forms-memory`, 95 % or more counted
@@ -15,20 +15,8 @@
 
 #include <string.h>
 
+#include "tone/rowkernel_loops.h"
 #include "tone/rowkernel_plan.h"
-
-// Each form's loop, defined in the form's own file (tone/rowkernel_<form>.cpp).
-RowKernelBlocks RowCopyLoop(const RowKernel* kernel);
-RowKernelBlocks RowTableLoop(const RowKernel* kernel);
-RowKernelBlocks RowStepsSse2(const RowKernel* kernel);
-RowKernelBlocks RowBandsSsse3(const RowKernel* kernel);
-RowKernelBlocks RowLevelsSse2(const RowKernel* kernel);
-RowKernelBlocks RowStepsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowBandsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel);
-RowKernelBlocks RowLookupAvx512(const RowKernel* kernel);
-RowKernelBlocks RowBandsAvx512(const RowKernel* kernel);
-RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel);
 
 namespace {
 

@@ -1,8 +1,8 @@
 // tone/rowkernel_forms.h
-// The table of row forms: for each form its name, the kind of tables it reproduces, the
-// instruction sets it needs, its vector width, its cost, its planner and its loop. The
-// plan, the bench's report and the exactness tests all read this one table; a new form
-// is one row in tone/rowkernel_forms.cpp and one file with its loop.
+// The table of row kernel forms: for each form its name, the kind of tables it
+// reproduces, the instruction sets it needs, its vector width, its cost, its planner and
+// its loop. The plan, the bench's report and the exactness tests all read this one
+// table; a new form is one row in tone/rowkernel_forms.cpp and one file with its loop.
 #ifndef POSTER_TONE_ROWKERNEL_FORMS_H
 #define POSTER_TONE_ROWKERNEL_FORMS_H
 

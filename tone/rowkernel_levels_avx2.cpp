@@ -1,17 +1,12 @@
 // tone/rowkernel_levels_avx2.cpp
 // The level form on 32-byte vectors (AVX2): the band by a 16-bit multiply, its value by
 // a division by a constant, short or exact (see tone/rowkernel_levels_sse2.cpp).
-#include <immintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
-#define ROW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_levels.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-inline const __m256i* Vec(const void* p) { return reinterpret_cast<const __m256i*>(p); }
 
 struct LaneWords {
   __m256i bands, add, magic, shift;
@@ -19,8 +14,8 @@ struct LaneWords {
 
 // Words w .. w + 15 of phase q.
 ROW_AVX2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
-  return {_mm256_loadu_si256(Vec(c.bands[q] + w)), _mm256_loadu_si256(Vec(c.add[q] + w)),
-          _mm256_loadu_si256(Vec(c.magic[q] + w)), _mm256_loadu_si256(Vec(c.shift[q] + w))};
+  return {RowLoad256(c.bands[q] + w), RowLoad256(c.add[q] + w), RowLoad256(c.magic[q] + w),
+          RowLoad256(c.shift[q] + w)};
 }
 
 // Sixteen words s * 256 + 128 to their values.
@@ -48,7 +43,7 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m256i x = _mm256_loadu_si256(Vec(source + i + 32 * q));
+      __m256i x = RowLoad256(source + i + 32 * q);
       __m256i v = _mm256_packus_epi16(Value<E, C>(_mm256_unpacklo_epi8(half, x), low[q]),
                                       Value<E, C>(_mm256_unpackhi_epi8(half, x), high[q]));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32 * q), v);
@@ -57,21 +52,12 @@ ROW_AVX2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-#define ROW_LEVELS_SHIFTS(P, E)                                                           \
-  {                                                                                      \
-    &Blocks<P, E, 0>, &Blocks<P, E, 1>, &Blocks<P, E, 2>, &Blocks<P, E, 3>, &Blocks<P, E, 4>, \
-        &Blocks<P, E, 5>, &Blocks<P, E, 6>, &Blocks<P, E, 7>                               \
-  }
-// By phases (1 or 3), then exact division, then the shift shared by every lane.
-const RowKernelBlocks kBlocks[2][2][8] = {
-    {ROW_LEVELS_SHIFTS(1, false), ROW_LEVELS_SHIFTS(1, true)},
-    {ROW_LEVELS_SHIFTS(3, false), ROW_LEVELS_SHIFTS(3, true)}};
-#undef ROW_LEVELS_SHIFTS
+// The loop for P phases, exact division E and shift C (tone/rowkernel_levels.h).
+template <int P, bool E, int C>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, E, C>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) {
-  const RowLevels& c = kernel->lane.levels;
-  if (c.uniformShift < 0 || c.uniformShift > 7) return nullptr;
-  return kBlocks[kernel->phases == 3][c.exact != 0][c.uniformShift];
-}
+RowKernelBlocks RowLevelsAvx2(const RowKernel* kernel) { return RowLevelsLoop<Loop>(kernel); }

@@ -4,14 +4,11 @@
 // replaces by h; its value by the division of tone/rowkernel_levels_sse2.cpp. The end of
 // a row is done with masked loads and stores, so the whole row is mapped here, in place
 // as well.
-#include <immintrin.h>
-
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_levels.h"
 #include "tone/rowkernel_masks.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_AVX512 __attribute__((target("avx512f,avx512bw"), force_align_arg_pointer))
-#define ROW_AVX512_INLINE __attribute__((target("avx512f,avx512bw"), always_inline)) inline
+#include "tone/rowkernel_target.h"
 
 namespace {
 
@@ -21,8 +18,8 @@ struct LaneWords {
 
 // Words w .. w + 31 of phase q.
 ROW_AVX512_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
-  return {_mm512_loadu_si512(c.bandsHigh[q] + w), _mm512_loadu_si512(c.add[q] + w),
-          _mm512_loadu_si512(c.magic[q] + w), _mm512_loadu_si512(c.shift[q] + w)};
+  return {RowLoad512(c.bandsHigh[q] + w), RowLoad512(c.add[q] + w),
+          RowLoad512(c.magic[q] + w), RowLoad512(c.shift[q] + w)};
 }
 
 // 32 words s * 256 + 128 to their values.
@@ -73,13 +70,13 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
                    _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
       _mm512_storeu_si512(destination + i + 64 * q,
-                          MapPhase<P, E, C>(c, low, high, _mm512_loadu_si512(source + i + 64 * q), q));
+                          MapPhase<P, E, C>(c, low, high, RowLoad512(source + i + 64 * q), q));
   }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
     _mm512_storeu_si512(destination + i,
-                        MapPhase<P, E, C>(c, low, high, _mm512_loadu_si512(source + i), q));
+                        MapPhase<P, E, C>(c, low, high, RowLoad512(source + i), q));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(
@@ -89,21 +86,12 @@ ROW_AVX512 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8
   return bytes;
 }
 
-#define ROW_LEVELS_SHIFTS(P, E)                                                           \
-  {                                                                                      \
-    &Blocks<P, E, 0>, &Blocks<P, E, 1>, &Blocks<P, E, 2>, &Blocks<P, E, 3>, &Blocks<P, E, 4>, \
-        &Blocks<P, E, 5>, &Blocks<P, E, 6>, &Blocks<P, E, 7>                               \
-  }
-// By phases (1 or 3), then exact division, then the shift shared by every lane.
-const RowKernelBlocks kBlocks[2][2][8] = {
-    {ROW_LEVELS_SHIFTS(1, false), ROW_LEVELS_SHIFTS(1, true)},
-    {ROW_LEVELS_SHIFTS(3, false), ROW_LEVELS_SHIFTS(3, true)}};
-#undef ROW_LEVELS_SHIFTS
+// The loop for P phases, exact division E and shift C (tone/rowkernel_levels.h).
+template <int P, bool E, int C>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, E, C>;
+};
 
 }  // namespace
 
-RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel) {
-  const RowLevels& c = kernel->lane.levels;
-  if (c.uniformShift < 0 || c.uniformShift > 7) return nullptr;
-  return kBlocks[kernel->phases == 3][c.exact != 0][c.uniformShift];
-}
+RowKernelBlocks RowLevelsAvx512(const RowKernel* kernel) { return RowLevelsLoop<Loop>(kernel); }

@@ -6,17 +6,11 @@
 // exact for every band, else with the correction step that makes it exact for every
 // 16-bit number. Posterisation to n levels gives d = n - 1 and h = d / 2; the identity
 // d = 256. Values above 255 saturate.
-#include <emmintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
-#define ROW_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-inline const __m128i* Vec(const void* p) { return reinterpret_cast<const __m128i*>(p); }
 
 struct LaneWords {
   __m128i bands, add, magic, shift;
@@ -24,8 +18,8 @@ struct LaneWords {
 
 // Words w .. w + 7 of phase q.
 ROW_SSE2_INLINE LaneWords Load(const RowLevels& c, int q, int w) {
-  return {_mm_loadu_si128(Vec(c.bands[q] + w)), _mm_loadu_si128(Vec(c.add[q] + w)),
-          _mm_loadu_si128(Vec(c.magic[q] + w)), _mm_loadu_si128(Vec(c.shift[q] + w))};
+  return {RowLoad128(c.bands[q] + w), RowLoad128(c.add[q] + w), RowLoad128(c.magic[q] + w),
+          RowLoad128(c.shift[q] + w)};
 }
 
 // Eight words s * 256 + 128 to their values.
@@ -52,7 +46,7 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   uint32_t i = 0;
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
-      __m128i x = _mm_loadu_si128(Vec(source + i + 16 * q));
+      __m128i x = RowLoad128(source + i + 16 * q);
       __m128i v = _mm_packus_epi16(Value<E>(_mm_unpacklo_epi8(half, x), low[q]),
                                    Value<E>(_mm_unpackhi_epi8(half, x), high[q]));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 16 * q), v);

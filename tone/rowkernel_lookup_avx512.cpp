@@ -6,19 +6,12 @@
 // each byte: the pattern repeats every 3 x 64 bytes for a period of 3 and every 64 for
 // 4. The end of a row is done with masked loads and stores, so the whole row is mapped
 // here, in place as well.
-#include <immintrin.h>
-
 #include "tone/rowkernel.h"
+#include "tone/rowkernel_loops.h"
 #include "tone/rowkernel_masks.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_VBMI \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi"), force_align_arg_pointer))
-#define ROW_VBMI_INLINE __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-ROW_VBMI_INLINE __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 
 // A whole vector of the loop: past the caches when the kernel streams and the
 // destination is on a 64-byte boundary (RowAlignedHead), else as usual.
@@ -42,7 +35,8 @@ ROW_VBMI_INLINE __m512i LookUp(__m512i x, __m512i a, __m512i b, __m512i c, __m51
 }
 
 ROW_VBMI_INLINE __m512i LookUp(__m512i x, const uint8_t* table) {
-  return LookUp(x, Load(table), Load(table + 64), Load(table + 128), Load(table + 192));
+  return LookUp(x, RowLoad512(table), RowLoad512(table + 64), RowLoad512(table + 128),
+                RowLoad512(table + 192));
 }
 
 // Vector q of a block through the T tables of the period.
@@ -58,8 +52,8 @@ ROW_VBMI_INLINE __m512i Phase(const RowKernel* kernel, __m512i x, int q) {
 ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
                            uint32_t bytes) {
   const uint8_t* table = kernel->tables[0];
-  const __m512i a = Load(table), b = Load(table + 64), c = Load(table + 128),
-                e = Load(table + 192);
+  const __m512i a = RowLoad512(table), b = RowLoad512(table + 64), c = RowLoad512(table + 128),
+                e = RowLoad512(table + 192);
   uint32_t i = RowAlignedHead(destination, bytes, 1);
   if (i) {
     const __mmask64 head = RowLoadMask(&kRowFirstBytes.of[i]);
@@ -67,7 +61,8 @@ ROW_VBMI uint32_t OneTable(const RowKernel* kernel, const uint8_t* source, uint8
                             LookUp(_mm512_maskz_loadu_epi8(head, source), a, b, c, e));
   }
   const bool stream = Streams(kernel, destination, i);
-  for (; i + 64 <= bytes; i += 64) Store(destination + i, LookUp(Load(source + i), a, b, c, e), stream);
+  for (; i + 64 <= bytes; i += 64)
+    Store(destination + i, LookUp(RowLoad512(source + i), a, b, c, e), stream);
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,
@@ -94,12 +89,12 @@ ROW_VBMI uint32_t Tables(const RowKernel* kernel, const uint8_t* source, uint8_t
       _mm_prefetch(reinterpret_cast<const char*>(source + i + 64 * q) + ROW_PREFETCH_AHEAD,
                    _MM_HINT_T0);
     for (int q = 0; q < P; ++q)
-      Store(destination + i + 64 * q, Phase<T>(kernel, Load(source + i + 64 * q), q), stream);
+      Store(destination + i + 64 * q, Phase<T>(kernel, RowLoad512(source + i + 64 * q), q), stream);
   }
   // The rest starts a block: whole vectors, then the last bytes masked.
   int q = 0;
   for (; i + 64 <= bytes; ++q, i += 64)
-    _mm512_storeu_si512(destination + i, Phase<T>(kernel, Load(source + i), q));
+    _mm512_storeu_si512(destination + i, Phase<T>(kernel, RowLoad512(source + i), q));
   if (i < bytes) {
     const __mmask64 rest = RowLoadMask(&kRowFirstBytes.of[bytes - i]);
     _mm512_mask_storeu_epi8(destination + i, rest,

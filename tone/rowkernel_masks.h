@@ -6,8 +6,9 @@
 #ifndef POSTER_TONE_ROWKERNEL_MASKS_H
 #define POSTER_TONE_ROWKERNEL_MASKS_H
 
-#include <immintrin.h>
 #include <stdint.h>
+
+#include "tone/rowkernel_target.h"
 
 struct RowFirstBytes {
   uint64_t of[65];  // of[n]: the first n bytes of a vector
@@ -42,8 +43,7 @@ inline uint32_t RowAlignedHead(const uint8_t* destination, uint32_t bytes, int p
 }
 
 // A mask read from memory with a mask load.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 RowLoadMask(
-    const uint64_t* bits) {
+ROW_AVX512_INLINE __mmask64 RowLoadMask(const uint64_t* bits) {
   return _load_mask64(const_cast<__mmask64*>(bits));
 }
 

@@ -2,19 +2,12 @@
 // The step form on 16-byte vectors (SSE2): a table with few value changes is its first
 // value plus, for every change at input t, the change's increment when s >= t. Sums
 // wrap in bytes, so any table of up to ROWKERNEL_MAX_STEPS changes comes out exact.
-#include <emmintrin.h>
-
 #include "tone/rowkernel.h"
-
-// Hosts may call with a 4-byte aligned stack; the vector code realigns its own.
-#define ROW_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
-#define ROW_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#include "tone/rowkernel_loops.h"
+#include "tone/rowkernel_steps.h"
+#include "tone/rowkernel_target.h"
 
 namespace {
-
-ROW_SSE2_INLINE __m128i Load(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 template <int P, int K>
 ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t* destination,
@@ -24,10 +17,10 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   __m128i threshold[P][K > 0 ? K : 1];
   __m128i delta[P][K > 0 ? K : 1];
   for (int q = 0; q < P; ++q) {
-    base[q] = Load(c.base[q]);
+    base[q] = RowLoad128(c.base[q]);
     for (int k = 0; k < K; ++k) {
-      threshold[q][k] = Load(c.threshold[q][k]);
-      delta[q][k] = Load(c.delta[q][k]);
+      threshold[q][k] = RowLoad128(c.threshold[q][k]);
+      delta[q][k] = RowLoad128(c.delta[q][k]);
     }
   }
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
@@ -36,7 +29,7 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   for (; i + block <= bytes; i += block) {
     for (int q = 0; q < P; ++q) {
       // Signed compare on biased bytes is the unsigned s >= t.
-      __m128i x = _mm_xor_si128(Load(source + i + 16 * q), bias);
+      __m128i x = _mm_xor_si128(RowLoad128(source + i + 16 * q), bias);
       __m128i value = base[q];
       for (int k = 0; k < K; ++k)
         value = _mm_add_epi8(value, _mm_and_si128(_mm_cmpgt_epi8(x, threshold[q][k]), delta[q][k]));
@@ -46,26 +39,12 @@ ROW_SSE2 uint32_t Blocks(const RowKernel* kernel, const uint8_t* source, uint8_t
   return i;
 }
 
-template <int P>
-struct StepsRow {
-  RowKernelBlocks fn[ROWKERNEL_MAX_STEPS + 1];
+// The loop for P phases and K steps (tone/rowkernel_steps.h).
+template <int P, int K>
+struct Loop {
+  static constexpr RowKernelBlocks blocks = &Blocks<P, K>;
 };
-
-template <int P>
-constexpr StepsRow<P> MakeStepsRow() {
-  return {{&Blocks<P, 0>, &Blocks<P, 1>, &Blocks<P, 2>, &Blocks<P, 3>, &Blocks<P, 4>, &Blocks<P, 5>,
-           &Blocks<P, 6>, &Blocks<P, 7>, &Blocks<P, 8>, &Blocks<P, 9>, &Blocks<P, 10>,
-           &Blocks<P, 11>, &Blocks<P, 12>}};
-}
-static_assert(ROWKERNEL_MAX_STEPS == 12, "one instance per step count");
-
-const StepsRow<1> kOnePhase = MakeStepsRow<1>();
-const StepsRow<3> kThreePhases = MakeStepsRow<3>();
 
 }  // namespace
 
-RowKernelBlocks RowStepsSse2(const RowKernel* kernel) {
-  int count = kernel->count;
-  if (count < 0 || count > ROWKERNEL_MAX_STEPS) return nullptr;
-  return kernel->phases == 3 ? kThreePhases.fn[count] : kOnePhase.fn[count];
-}
+RowKernelBlocks RowStepsSse2(const RowKernel* kernel) { return RowStepsLoop<Loop>(kernel); }

@@ -1,10 +1,12 @@
 // tone/rowkernel_table.cpp
-// The portable row form: one lookup per byte in the table of its position, read and
-// written four bytes at a time. Runs on any x86 processor, and finishes the rows of
+// The portable row kernel form: one lookup per byte in the table of its position, read
+// and written four bytes at a time. Runs on any x86 processor, and finishes the rows of
 // the vector forms.
 #include <string.h>
 
 #include "tone/rowkernel_table.h"
+
+#include "tone/rowkernel_loops.h"
 
 namespace {
 

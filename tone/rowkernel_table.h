@@ -1,5 +1,5 @@
 // tone/rowkernel_table.h
-// The portable row form, which also finishes the rows of the vector forms.
+// The portable row kernel form, which also finishes the rows of the vector forms.
 #ifndef POSTER_TONE_ROWKERNEL_TABLE_H
 #define POSTER_TONE_ROWKERNEL_TABLE_H
 

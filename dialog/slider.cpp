@@ -1,7 +1,7 @@
-// dialog/trackbar.cpp
+// dialog/slider.cpp
 // The panel's sliders: set-up from the trackbar's own window text, position, and the
 // scroll messages turned into WM_COMMAND for the panel.
-#include "dialog/trackbar.h"
+#include "dialog/slider.h"
 
 #include <commctrl.h>
 
