@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/fxhost/common/error.h"
-#include "host/fxhost/codecs/image_write.h"
+#include "host/fxhost/codecs/bmp_write.h"
 #include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/common/error.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 // host/fxhost/codecs/image_write.cpp
 #include "host/fxhost/codecs/image_write.h"
 
+#include "host/fxhost/codecs/bmp_write.h"
+#include "host/fxhost/codecs/jpeg_write.h"
+#include "host/fxhost/codecs/png_write.h"
+#include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
 
 int JpegQualityFor(const Image& image, int asked) {

@@ -16,11 +16,11 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "host/fxhost/codecs/codec_read.h"
-#include "host/fxhost/common/error.h"
-#include "host/fxhost/image/exif.h"
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/jpeg_quality.h"
+#include "host/fxhost/codecs/jpeg_read.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {

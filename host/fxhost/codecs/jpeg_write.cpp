@@ -13,11 +13,11 @@
 
 #include <jpeglib.h>
 
+#include "host/fxhost/codecs/jpeg_write.h"
+#include "host/fxhost/codecs/sink_writer.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
-#include "host/fxhost/codecs/image_write.h"
 #include "host/fxhost/image/pixel_rows.h"
-#include "host/fxhost/codecs/sink_writer.h"
 
 namespace {
 

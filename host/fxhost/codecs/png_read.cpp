@@ -12,10 +12,10 @@
 
 #include <png.h>
 
-#include "host/fxhost/codecs/codec_read.h"
+#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
-#include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {

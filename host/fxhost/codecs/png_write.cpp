@@ -22,13 +22,13 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "host/fxhost/image/colour_palette.h"
-#include "host/fxhost/common/error.h"
-#include "host/fxhost/image/exif.h"
-#include "host/fxhost/codecs/image_write.h"
-#include "host/fxhost/image/pixel_rows.h"
 #include "host/fxhost/codecs/png_deflate.h"
+#include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/colour_palette.h"
+#include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/pixel_rows.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <tiffio.h>
 
-#include "host/fxhost/codecs/codec_read.h"
+#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecs/tiff_messages.h"
+#include "host/fxhost/codecs/tiff_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"
-#include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/image/pixel_rows.h"
-#include "host/fxhost/codecs/tiff_messages.h"
 
 namespace {
 

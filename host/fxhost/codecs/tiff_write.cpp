@@ -8,11 +8,11 @@
 
 #include <tiffio.h>
 
+#include "host/fxhost/codecs/tiff_messages.h"
+#include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"
-#include "host/fxhost/codecs/image_write.h"
 #include "host/fxhost/image/pixel_rows.h"
-#include "host/fxhost/codecs/tiff_messages.h"
 
 namespace {
 

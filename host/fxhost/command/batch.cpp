@@ -8,16 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/command/write_result.h"
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/common/paths.h"
+#include "host/fxhost/common/stop.h"
 #include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/effect_module.h"
-#include "host/fxhost/common/error.h"
-#include "host/fxhost/syscodecs/image_read.h"
 #include "host/fxhost/output/output_file.h"
-#include "host/fxhost/codecs/output_type.h"
-#include "host/fxhost/common/stop.h"
-#include "host/fxhost/command/write_result.h"
+#include "host/fxhost/syscodecs/image_read.h"
 
 namespace {
 

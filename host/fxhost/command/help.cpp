@@ -1,6 +1,6 @@
 // host/fxhost/command/help.cpp
 // The text of fxhost --help.
-#include "host/fxhost/command/options.h"
+#include "host/fxhost/command/help.h"
 
 std::wstring HelpText() {
   return LR"(fxhost - runs an image effect (.dfx) over an image file, as a host application does.

@@ -48,6 +48,5 @@ Options ParseOptions(int argc, wchar_t** argv);
 // built from --levels, the colour options and --unlock over the defaults "1 8 8 8 8".
 // A colour option that the kind has no row for fails with EXIT_USAGE.
 std::string ParmsTextFor(const Options& options, ImageKind kind);
-std::wstring HelpText();
 
 #endif

@@ -1,13 +1,13 @@
 // host/fxhost/command/write_result.cpp
 #include "host/fxhost/command/write_result.h"
 
-#include "host/fxhost/common/console.h"
-#include "host/fxhost/effect/effect_run.h"
-#include "host/fxhost/common/error.h"
 #include "host/fxhost/codecs/image_write.h"
-#include "host/fxhost/common/progress.h"
 #include "host/fxhost/command/stats.h"
+#include "host/fxhost/common/console.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/effect/effect_run.h"
 
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
                        OutputType type, OutputFile* output, const Options& options,

@@ -8,11 +8,11 @@
 
 #include <string>
 
+#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/command/options.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/image/image.h"
-#include "host/fxhost/command/options.h"
 #include "host/fxhost/output/output_file.h"
-#include "host/fxhost/codecs/output_type.h"
 
 // Fails with a message (and EXIT_STOPPED after Ctrl+C); no output is left then. With
 // levels given, the --stats report goes there instead of to stdout.

@@ -5,18 +5,10 @@
 
 #include <vector>
 
-#include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/paths.h"
+#include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/module_check.h"
-
-std::wstring FullPath(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::vector<wchar_t> buffer(size + 1);
-  DWORD length = GetFullPathNameW(path.c_str(), size + 1, buffer.data(), nullptr);
-  if (length == 0 || length > size) return path;
-  return std::wstring(buffer.data(), length);
-}
 
 std::wstring DefaultEffectPath() {
   std::vector<wchar_t> buffer(MAX_PATH);

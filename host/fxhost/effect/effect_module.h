@@ -26,7 +26,5 @@ class EffectModule : public FxExports {
 
 // POSTER.dfx in the folder of the running executable.
 std::wstring DefaultEffectPath();
-// The full path of a file name, relative names taken from the current folder.
-std::wstring FullPath(const std::wstring& path);
 
 #endif

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "host/fxclient/effect_record.h"
-#include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/effect/crash_guard.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/paths.h"
+#include "host/fxhost/common/stop.h"
 #include "host/fxhost/output/file_error.h"
 #include "host/fxhost/output/file_sink.h"
-#include "host/fxhost/common/stop.h"
 #include "host/fxhost/output/temp_name.h"
 
 namespace {

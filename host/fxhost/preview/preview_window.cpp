@@ -13,11 +13,11 @@
 
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
-#include "host/fxhost/preview/preview.h"
+#include "host/fxhost/common/progress.h"
 #include "host/fxhost/preview/preview_ids.h"
 #include "host/fxhost/preview/preview_image.h"
 #include "host/fxhost/preview/preview_panel.h"
-#include "host/fxhost/common/progress.h"
+#include "host/fxhost/preview/preview_window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "host/fxhost/common/error.h"
 #include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/common/error.h"
 
 namespace {
 

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
-#include "host/fxhost/codecs/codec_read.h"
-#include "host/fxhost/common/error.h"
 #include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecs/jpeg_read.h"
+#include "host/fxhost/codecs/png_read.h"
+#include "host/fxhost/codecs/tiff_read.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/syscodecs/wic_read.h"
 
 Image ReadImage(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());

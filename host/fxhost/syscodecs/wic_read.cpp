@@ -5,11 +5,11 @@
 // its formats. BMP kinds the component decodes wrongly are refused (bmp_check).
 #include <cstring>
 
-#include "host/fxhost/syscodecs/bmp_check.h"
-#include "host/fxhost/codecs/codec_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/pixel_rows.h"
+#include "host/fxhost/syscodecs/bmp_check.h"
 #include "host/fxhost/syscodecs/wic.h"
+#include "host/fxhost/syscodecs/wic_read.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// host/fxhost/preview/preview.h
+// host/fxhost/preview/preview_window.h
 // The window mode: the effect's panel inside the host's window, as a photo editor
 // hosts it, with a live preview of the result beside it, Apply and Cancel.
-#ifndef POSTER_FXHOST_PREVIEW_H
-#define POSTER_FXHOST_PREVIEW_H
+#ifndef POSTER_FXHOST_PREVIEW_WINDOW_H
+#define POSTER_FXHOST_PREVIEW_WINDOW_H
 
 #include <functional>
 #include <string>
