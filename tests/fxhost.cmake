@@ -53,3 +53,9 @@ poster_script_test(fxhost_signals TIMEOUT 300
 poster_script_test(fxhost_full_disk TIMEOUT 300
                    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost_full_disk.sh ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(fxhost_full_disk PROPERTIES SKIP_RETURN_CODE 77)
+
+# fxhost's image layer built with the host's compiler against native builds of the same
+# codec libraries, writing and reading files (tests/fxhost/native).
+poster_script_test(fxhost_native_image_layer TIMEOUT 600
+                   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fxhost/native/run.sh
+                           ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})

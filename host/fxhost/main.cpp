@@ -14,6 +14,7 @@
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"

@@ -3,6 +3,8 @@
 #ifndef POSTER_FXHOST_INPUT_FILE_H
 #define POSTER_FXHOST_INPUT_FILE_H
 
+#include <stdint.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,10 +16,16 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   FILE* Get() const { return file_; }
+  // To an absolute position, past 2 GB too; false when the C library refuses.
+  bool Seek(uint64_t offset);
 
  private:
   FILE* file_;
 };
+
+// A file name for a library that takes only narrow names outside Windows: the name in
+// UTF-8 (Windows builds use the wide name itself).
+std::string NarrowPath(const std::wstring& path);
 
 // The first size bytes of a file (fewer when it is shorter); fails when it cannot be
 // opened.

@@ -1,9 +1,21 @@
 // host/fxhost/codecs/output_type.cpp
 #include "host/fxhost/codecs/output_type.h"
 
-#include <windows.h>
+#include <cwctype>
 
 #include "host/fxhost/common/error.h"
+
+namespace {
+
+// Equal but for letter case.
+bool SameWord(const std::wstring& a, const wchar_t* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (towlower(a[i]) != towlower(b[i])) return false;
+  return i == a.size() && !b[i];
+}
+
+}  // namespace
 
 OutputType OutputTypeOf(const std::wstring& path) {
   size_t dot = path.find_last_of(L'.');
@@ -19,7 +31,7 @@ OutputType OutputTypeOf(const std::wstring& path) {
                                 {L"jpg", OutputType::Jpeg}, {L"jpeg", OutputType::Jpeg},
                                 {L"tif", OutputType::Tiff}, {L"tiff", OutputType::Tiff}};
   for (const Known& k : known)
-    if (!ext.empty() && lstrcmpiW(ext.c_str(), k.ext) == 0) return k.type;
+    if (!ext.empty() && SameWord(ext, k.ext)) return k.type;
   Fail(L"cannot tell the output type of " + path +
            L": give it the extension .png, .bmp, .jpg, .jpeg, .tif or .tiff",
        EXIT_USAGE);

@@ -22,7 +22,11 @@ namespace {
 class TiffFile {
  public:
   TiffFile(const std::wstring& path, TiffMessages* messages)
+#ifdef _WIN32
       : tiff_(TIFFOpenWExt(path.c_str(), "r", messages->Options())) {}
+#else
+      : tiff_(TIFFOpenExt(NarrowPath(path).c_str(), "r", messages->Options())) {}
+#endif
   ~TiffFile() {
     if (tiff_) TIFFClose(tiff_);
   }
@@ -82,8 +86,7 @@ std::vector<uint8_t> ExifOf(TIFF* tiff, const std::wstring& path, int orientatio
   if (TIFFGetField(tiff, TIFFTAG_EXIFIFD, &offset) != 1 || offset == 0) return {};
   InputFile file(path);
   ReadAt read = [&file](uint64_t at, size_t size, uint8_t* out) {
-    return _fseeki64(file.Get(), static_cast<long long>(at), SEEK_SET) == 0 &&
-           fread(out, 1, size, file.Get()) == size;
+    return file.Seek(at) && fread(out, 1, size, file.Get()) == size;
   };
   std::vector<ExifEntry> entries = ReadIfdEntries(read, TIFFIsBigEndian(tiff) == 0, offset);
   if (entries.empty()) return {};

@@ -7,27 +7,8 @@ void Fail(const std::wstring& message, int exitCode) {
   throw HostError{message, exitCode};
 }
 
-std::wstring SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring result;
-  if (length && text) result.assign(text, length);
-  if (text) LocalFree(text);
-  while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' ||
-                             result.back() == L' ' || result.back() == L'.'))
-    result.pop_back();
-  // A text with an insert ("%1 is not a valid ...") reads as nonsense without it.
-  for (size_t i = 0; i + 1 < result.size(); ++i)
-    if (result[i] == L'%' && result[i + 1] >= L'0' && result[i + 1] <= L'9') result.clear();
-  if (result.empty()) result = L"error " + HexCode(code);
-  return result;
-}
-
-std::wstring HexCode(DWORD code) {
+std::wstring HexCode(unsigned long code) {
   wchar_t text[16];
-  swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(code));
+  swprintf(text, 16, L"0x%08lX", code);
   return text;
 }

@@ -1,9 +1,8 @@
 // host/fxhost/common/error.h
 // The tool's one failure report: a message for the user and the process exit code.
+// No Windows header: the image layer, which builds natively too, fails through it.
 #ifndef POSTER_FXHOST_ERROR_H
 #define POSTER_FXHOST_ERROR_H
-
-#include <windows.h>
 
 #include <string>
 
@@ -20,10 +19,7 @@ struct HostError {
 };
 
 [[noreturn]] void Fail(const std::wstring& message, int exitCode = EXIT_FAILED);
-// The system's text for an error code or HRESULT, without the trailing line break; the
-// code in hexadecimal when the system has no text, or only one with an insert ("%1").
-std::wstring SystemMessage(DWORD code);
-// "0x88982F50" style hexadecimal.
-std::wstring HexCode(DWORD code);
+// "0x88982F50" style hexadecimal (unsigned long is a DWORD in the Windows build).
+std::wstring HexCode(unsigned long code);
 
 #endif

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
 
 namespace {
 

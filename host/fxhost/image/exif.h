@@ -4,6 +4,7 @@
 #ifndef POSTER_FXHOST_EXIF_H
 #define POSTER_FXHOST_EXIF_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>

@@ -2,6 +2,7 @@
 #include "host/fxhost/output/file_error.h"
 
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
 
 std::wstring FileErrorText(DWORD error) {
   switch (error) {

@@ -13,6 +13,7 @@
 
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/preview/preview_ids.h"
 #include "host/fxhost/preview/preview_image.h"

@@ -2,6 +2,7 @@
 #include "host/fxhost/syscodecs/wic.h"
 
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
 
 void CreateWicFactory(ComPtr<IWICImagingFactory>* factory) {
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
