@@ -9,9 +9,11 @@
 #include <setjmp.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/fault_names.h"
 
 namespace {
 
@@ -41,44 +43,11 @@ EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* exception, void* es
   longjmp(frame->jump, 1);
 }
 
-const wchar_t* ExceptionName(DWORD code) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION: return L"access violation";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return L"integer division by zero";
-    case EXCEPTION_INT_OVERFLOW: return L"integer overflow";
-    case EXCEPTION_STACK_OVERFLOW: return L"stack overflow";
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return L"illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION: return L"privileged instruction";
-    case EXCEPTION_IN_PAGE_ERROR: return L"in-page error";
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return L"array bounds exceeded";
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return L"floating-point division by zero";
-    case EXCEPTION_FLT_INVALID_OPERATION: return L"invalid floating-point operation";
-    case EXCEPTION_FLT_OVERFLOW: return L"floating-point overflow";
-    case EXCEPTION_DATATYPE_MISALIGNMENT: return L"misaligned data";
-    case EXCEPTION_BREAKPOINT: return L"breakpoint";
-    case EXCEPTION_GUARD_PAGE: return L"guard page";
-    case EXCEPTION_NONCONTINUABLE_EXCEPTION: return L"noncontinuable exception";
-    case 0xC0000409u: return L"stack buffer overrun";
-    case 0xE06D7363u: return L"C++ exception";
-    default: return nullptr;
-  }
-}
+std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(text)); }
 
 std::wstring Where(const void* address) {
-  HMODULE module = nullptr;
-  wchar_t path[MAX_PATH];
-  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCWSTR>(address), &module) &&
-      GetModuleFileNameW(module, path, MAX_PATH) > 0) {
-    std::wstring name = path;
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    wchar_t offset[16];
-    swprintf(offset, 16, L"+0x%lX",
-             static_cast<unsigned long>(reinterpret_cast<const char*>(address) -
-                                        reinterpret_cast<const char*>(module)));
-    return name + offset;
-  }
+  wchar_t text[MAX_PATH + 16];
+  if (ModuleOffset(address, text, MAX_PATH + 16)) return text;
   return L"outside every module, at " + HexCode(static_cast<DWORD>(
                                             reinterpret_cast<uintptr_t>(address)));
 }
@@ -86,21 +55,13 @@ std::wstring Where(const void* address) {
 LONG WINAPI Backstop(EXCEPTION_POINTERS* pointers) {
   // The process may be in any state: no allocation, one write, then the end.
   const EXCEPTION_RECORD* exception = pointers->ExceptionRecord;
-  HMODULE module = nullptr;
-  char name[MAX_PATH] = "";
-  DWORD offset = static_cast<DWORD>(reinterpret_cast<uintptr_t>(exception->ExceptionAddress));
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCSTR>(exception->ExceptionAddress), &module) &&
-      GetModuleFileNameA(module, name, MAX_PATH) > 0)
-    offset -= static_cast<DWORD>(reinterpret_cast<uintptr_t>(module));
-  const char* base = name;
-  for (const char* c = name; *c; ++c)
-    if (*c == '\\' || *c == '/') base = c + 1;
+  char where[MAX_PATH + 32];
+  if (!ModuleOffset(exception->ExceptionAddress, where, sizeof where))
+    snprintf(where, sizeof where, "no module+0x%lX",
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(exception->ExceptionAddress)));
   char text[MAX_PATH + 96];
-  int length = snprintf(text, sizeof text, "\nfxhost: crashed (exception 0x%08lX, %s+0x%lX)\n",
-                        static_cast<unsigned long>(exception->ExceptionCode),
-                        *base ? base : "no module", static_cast<unsigned long>(offset));
+  int length = snprintf(text, sizeof text, "\nfxhost: crashed (exception 0x%08lX, %s)\n",
+                        static_cast<unsigned long>(exception->ExceptionCode), where);
   DWORD written = 0;
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (length > 0 && err && err != INVALID_HANDLE_VALUE) WriteFile(err, text, length, &written, nullptr);
@@ -141,14 +102,11 @@ bool EffectCrashed() { return InterlockedCompareExchange(&crashed, 0, 0) != 0; }
 
 std::wstring DescribeCrash(const CrashReport& report) {
   std::wstring text = L"exception " + HexCode(report.code);
-  const wchar_t* name = ExceptionName(report.code);
-  if (name) text += std::wstring(L" ") + name;
-  if (report.code == EXCEPTION_ACCESS_VIOLATION) {
-    const wchar_t* how = report.parameters[0] == 1   ? L" writing "
-                         : report.parameters[0] == 8 ? L" executing "
-                                                     : L" reading ";
-    text += how + HexCode(static_cast<DWORD>(report.parameters[1]));
-  }
+  const char* name = ExceptionName(report.code);
+  if (name) text += L" " + Wide(name);
+  if (report.code == EXCEPTION_ACCESS_VIOLATION)
+    text += L" " + Wide(AccessName(report.parameters[0])) + L" " +
+            HexCode(static_cast<DWORD>(report.parameters[1]));
   if (report.code == kWineStub && report.parameters[0] && report.parameters[1] > 0xFFFF) {
     // Two names of the loader's own, NUL-terminated.
     std::string dll = reinterpret_cast<const char*>(report.parameters[0]);
