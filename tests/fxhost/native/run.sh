@@ -7,7 +7,7 @@ src=${1:?usage: run.sh SOURCE_DIR BUILD_DIR}
 build=${2:?usage: run.sh SOURCE_DIR BUILD_DIR}/native
 bash "$src/scripts/codecs.sh" --native
 prefix=$(bash "$src/scripts/codecs.sh" --native --prefix)
-cmake -S "$src/tests/fxhost/native" -B "$build" -DPOSTER_CODECS_NATIVE="$prefix" >/dev/null
+cmake -S "$src/tests/fxhost/native" -B "$build" -DPOSTER_CODECS="$prefix" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target image_layer_test -- --no-print-directory >/dev/null
 cd "$build"
 exec ./image_layer_test
