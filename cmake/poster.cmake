@@ -1,5 +1,12 @@
-# Shared settings: the module's strict compile flags, how a folder adds its share, the
-# host tools' flags, the version.
+# Shared settings: the language, the module's strict compile flags, how a folder adds
+# its share, the host tools' flags, the version. The native build of fxhost's image
+# layer (tests/fxhost/native) takes them too.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
 set(POSTER_MODULE_FLAGS -Wall -Wextra -Wshadow -Wvla -Werror -fno-exceptions -fno-rtti)
 # Debug information for the module (it does not change the code): make dist moves it
 # into a file of its own beside the package and ships the module stripped.

@@ -2,12 +2,14 @@
 # The image codec libraries fxhost links statically: zlib, libpng, libjpeg-turbo (with
 # its SIMD code, assembled by nasm) and libtiff, cross-built for i686 mingw from
 # Debian's source packages, each with its own CMake. Built once per machine into a
-# cache outside the repository; a stamp file makes later runs do nothing.
+# cache outside the repository; a stamp file makes later runs do nothing. With
+# --native the same sources are built with the host's compiler instead (CC and CFLAGS
+# as given, else cc), for the native build of fxhost's image layer.
 #
-#   bash scripts/codecs.sh            build when missing (quiet when present)
-#   bash scripts/codecs.sh --prefix   print the install folder only
+#   bash scripts/codecs.sh [--native]            build when missing (quiet when present)
+#   bash scripts/codecs.sh [--native] --prefix   print the install folder only
 #
-# POSTER_CODECS overrides the install folder.
+# POSTER_CODECS (POSTER_CODECS_NATIVE with --native) overrides the install folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -20,7 +22,23 @@ TIFF_VERSION=4.5.0
 RECIPE=1
 SUITE=bookworm
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/poster
-prefix=${POSTER_CODECS:-$cache/codecs-z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-r$RECIPE}
+versions=z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-r$RECIPE
+
+native=0
+if [ "${1:-}" = "--native" ]; then
+  native=1
+  shift
+fi
+if [ $native = 1 ]; then
+  # Another compiler or other flags (CC=clang CFLAGS=-m32) get a folder of their own.
+  flavour=""
+  if [ -n "${CC:-}${CFLAGS:-}" ]; then
+    flavour=-$(printf '%s|%s' "${CC:-}" "${CFLAGS:-}" | cksum | cut -d' ' -f1)
+  fi
+  prefix=${POSTER_CODECS_NATIVE:-$cache/codecs-native-$versions$flavour}
+else
+  prefix=${POSTER_CODECS:-$cache/codecs-$versions}
+fi
 
 if [ "${1:-}" = "--prefix" ]; then
   echo "$prefix"
@@ -53,7 +71,11 @@ mkdir -p "$cache"
 exec 9>"$cache/.codecs.lock"
 flock 9
 [ -f "$stamp" ] && exit 0
-echo "codecs: building zlib, libpng, libjpeg-turbo and libtiff from Debian's sources into $prefix"
+if [ $native = 1 ]; then
+  echo "codecs: building zlib, libpng, libjpeg-turbo and libtiff natively from Debian's sources into $prefix"
+else
+  echo "codecs: building zlib, libpng, libjpeg-turbo and libtiff from Debian's sources into $prefix"
+fi
 
 # Sources: a deb-src entry for the suite (the security suite's source files are not
 # reachable, hence the /$SUITE pin), and nasm for libjpeg-turbo's SIMD code.
@@ -100,15 +122,25 @@ tiff_src=$(source_dir tiff "$TIFF_VERSION")
 stage="$prefix.partial"
 rm -rf "$stage"
 mkdir -p "$stage/lib" "$stage/include"
-# The project's cross toolchain, with the install folder searched before the
-# toolchain's own root.
-cat >"$work/toolchain.cmake" <<EOF
+jobs=$(nproc)
+common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage")
+if [ $native = 1 ]; then
+  # The host's compiler; position-independent, as the host's executables are. The
+  # install folder is searched before the system's own libraries, and its libraries
+  # go into lib/ (not lib64/; libjpeg-turbo takes the folder only as a full path).
+  common+=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_PREFIX_PATH="$stage"
+           -DCMAKE_INSTALL_LIBDIR="$stage/lib")
+  simd=(-DWITH_SIMD=ON -DREQUIRE_SIMD=OFF)
+else
+  # The project's cross toolchain, with the install folder searched before the
+  # toolchain's own root.
+  cat >"$work/toolchain.cmake" <<EOF
 include($here/../cmake/toolchain-i686-mingw.cmake)
 set(CMAKE_FIND_ROOT_PATH $stage /usr/i686-w64-mingw32)
 EOF
-jobs=$(nproc)
-common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release
-        -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+  common+=(-DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+  simd=(-DWITH_SIMD=ON -DREQUIRE_SIMD=ON)
+fi
 log="$work/build.log"
 run() {
   if ! "$@" >>"$log" 2>&1; then
@@ -119,14 +151,25 @@ run() {
 }
 
 # zlib: only the static library (Debian's tarball lacks the DLL's resource file).
+# Outside mingw its CMake lists that file even so: an empty stand-in, which no rule
+# compiles on the host, lets it configure.
+if [ $native = 1 ] && [ ! -f "$zlib_src/win32/zlib1.rc" ]; then
+  mkdir -p "$zlib_src/win32"
+  : >"$zlib_src/win32/zlib1.rc"
+fi
 run cmake -S "$zlib_src" -B "$work/zlib" "${common[@]}"
 run cmake --build "$work/zlib" --target zlibstatic -j "$jobs"
-cp "$work/zlib/libzlibstatic.a" "$stage/lib/libz.a"
+# The static library is libzlibstatic.a for mingw, libz.a for the host.
+if [ -f "$work/zlib/libzlibstatic.a" ]; then
+  cp "$work/zlib/libzlibstatic.a" "$stage/lib/libz.a"
+else
+  cp "$work/zlib/libz.a" "$stage/lib/libz.a"
+fi
 cp "$zlib_src/zlib.h" "$work/zlib/zconf.h" "$stage/include/"
 zlib=(-DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include")
 
 run cmake -S "$jpeg_src" -B "$work/jpeg" "${common[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-  -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DWITH_JPEG8=OFF
+  -DWITH_TURBOJPEG=OFF "${simd[@]}" -DWITH_JPEG8=OFF
 run cmake --build "$work/jpeg" -j "$jobs"
 run cmake --install "$work/jpeg"
 jpeg=(-DJPEG_LIBRARY="$stage/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$stage/include")

@@ -9,6 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 need=()
 have() { command -v "$1" >/dev/null 2>&1; }
 have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686)
+have g++                        || need+=(g++)
 have cmake                      || need+=(cmake)
 have wine                       || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
@@ -42,6 +43,8 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
-# fxhost's image codec libraries, built once per machine from Debian's sources.
+# fxhost's image codec libraries, built once per machine from Debian's sources: for
+# fxhost itself, and natively for the native build of its image layer.
 bash "$(dirname "$0")/codecs.sh"
+bash "$(dirname "$0")/codecs.sh" --native
 exit 0

@@ -6,20 +6,23 @@
 
 #include <utility>
 
-#include "host/fxhost/batch.h"
-#include "host/fxhost/com.h"
-#include "host/fxhost/console.h"
-#include "host/fxhost/crash_guard.h"
-#include "host/fxhost/effect_module.h"
-#include "host/fxhost/error.h"
-#include "host/fxhost/image_read.h"
-#include "host/fxhost/options.h"
-#include "host/fxhost/output_file.h"
-#include "host/fxhost/output_type.h"
-#include "host/fxhost/preview.h"
-#include "host/fxhost/progress.h"
-#include "host/fxhost/stop.h"
-#include "host/fxhost/write_result.h"
+#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/command/batch.h"
+#include "host/fxhost/command/help.h"
+#include "host/fxhost/command/options.h"
+#include "host/fxhost/command/write_result.h"
+#include "host/fxhost/common/com.h"
+#include "host/fxhost/common/console.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/common/system_message.h"
+#include "host/fxhost/common/paths.h"
+#include "host/fxhost/common/progress.h"
+#include "host/fxhost/common/stop.h"
+#include "host/fxhost/effect/crash_guard.h"
+#include "host/fxhost/effect/effect_module.h"
+#include "host/fxhost/output/output_file.h"
+#include "host/fxhost/preview/preview_window.h"
+#include "host/fxhost/syscodecs/image_read.h"
 
 namespace {
 

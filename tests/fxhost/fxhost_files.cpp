@@ -7,7 +7,7 @@
 
 #include <tiffio.h>
 
-#include "host/fxhost/com.h"
+#include "host/fxhost/common/com.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and the test that tells it from other files (which decides what a run may delete).
 #include <gtest/gtest.h>
 
-#include "host/fxhost/temp_name.h"
+#include "host/fxhost/output/temp_name.h"
 #include "tests/support/case_name.h"
 
 namespace {

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"Read", ReadNowhere, EXCEPTION_ACCESS_VIOLATION, "access violation reading 0x0000146C"},
         FaultCase{"Write", WriteNowhere, EXCEPTION_ACCESS_VIOLATION, "access violation writing 0x0000146C"},
-        FaultCase{"DivideByZero", DivideByZero, EXCEPTION_INT_DIVIDE_BY_ZERO, "integer divide by zero"},
+        FaultCase{"DivideByZero", DivideByZero, EXCEPTION_INT_DIVIDE_BY_ZERO, "integer division by zero"},
         FaultCase{"MinimumByMinusOne", DivideMinimumByMinusOne, EXCEPTION_INT_OVERFLOW, "integer"},
         FaultCase{"None", RunsToItsEnd, 0, "no fault"}),
     CaseName<FaultCase>);

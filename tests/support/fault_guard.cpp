@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "host/fxhost/common/fault_names.h"
+
 namespace {
 
 struct Guard {
@@ -73,38 +75,11 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-const char* FaultName(DWORD code) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION: return "access violation";
-    case EXCEPTION_IN_PAGE_ERROR: return "in-page error";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer divide by zero";
-    case EXCEPTION_INT_OVERFLOW: return "integer overflow";
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "array bounds exceeded";
-    case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
-    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
-    default: return "floating-point fault";
-  }
-}
-
-// "POSTER.dfx+0x1a2b" for an address inside a loaded module, else the address alone.
+// "POSTER.dfx+0x1A2B" for an address inside a loaded module, else the address alone.
 std::string Where(void* address) {
   char text[MAX_PATH + 32];
-  HMODULE module = nullptr;
-  char path[MAX_PATH];
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCSTR>(address), &module) &&
-      GetModuleFileNameA(module, path, sizeof path)) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-      if (*p == '\\' || *p == '/') name = p + 1;
-    snprintf(text, sizeof text, "%s+0x%lx", name,
-             (unsigned long)((uintptr_t)address - (uintptr_t)module));
-  } else {
+  if (!ModuleOffset(address, text, sizeof text))
     snprintf(text, sizeof text, "0x%08lx", (unsigned long)(uintptr_t)address);
-  }
   return text;
 }
 
@@ -114,13 +89,11 @@ std::string DescribeFault(const Fault& fault) {
   if (!fault.code) return "no fault";
   char text[160];
   if (fault.code == EXCEPTION_ACCESS_VIOLATION) {
-    const char* operation = fault.operation == 0   ? "reading"
-                            : fault.operation == 1 ? "writing"
-                                                   : "executing";
-    snprintf(text, sizeof text, "access violation %s 0x%08lX", operation,
+    snprintf(text, sizeof text, "access violation %s 0x%08lX", AccessName(fault.operation),
              (unsigned long)fault.target);
   } else {
-    snprintf(text, sizeof text, "%s (0x%08lX)", FaultName(fault.code),
+    const char* name = ExceptionName(fault.code);
+    snprintf(text, sizeof text, "%s (0x%08lX)", name ? name : "exception",
              (unsigned long)fault.code);
   }
   return std::string(text) + " in " + Where(fault.address);

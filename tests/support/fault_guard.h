@@ -20,7 +20,7 @@ struct Fault {
   ULONG_PTR target = 0;      // access violations: the address touched
 };
 
-// "access violation reading 0x0000146C in POSTER.dfx+0x1a2b", or "no fault".
+// "access violation reading 0x0000146C in POSTER.dfx+0x1A2B", or "no fault".
 std::string DescribeFault(const Fault& fault);
 
 // Calls body(user) under the guard.

@@ -4,7 +4,7 @@
 // colours of each image kind.
 #include <gtest/gtest.h>
 
-#include "host/fxhost/preview_image.h"
+#include "host/fxhost/preview/preview_image.h"
 #include "tests/support/case_name.h"
 
 namespace {

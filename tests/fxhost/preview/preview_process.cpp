@@ -1,7 +1,7 @@
 // tests/fxhost/preview/preview_process.cpp
 #include "tests/fxhost/preview/preview_process.h"
 
-#include "host/fxhost/preview_ids.h"
+#include "host/fxhost/preview/preview_ids.h"
 #include "tests/fxhost/fxhost_files.h"
 #include "tests/fxhost/fxhost_process.h"
 #include "tests/support/message_pump.h"

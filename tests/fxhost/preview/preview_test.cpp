@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/fxhost/preview_ids.h"
+#include "host/fxhost/preview/preview_ids.h"
 #include "tests/fxhost/fxhost_files.h"
 #include "tests/fxhost/fxhost_folder.h"
 #include "tests/fxhost/fxhost_process.h"

@@ -1,0 +1,13 @@
+// host/fxhost/codecs/file_type.cpp
+#include "host/fxhost/codecs/file_type.h"
+
+FileType FileTypeOf(const std::string& start) {
+  if (start.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0) return FileType::Png;
+  if (start.size() >= 3 && start.compare(0, 3, "\xFF\xD8\xFF", 3) == 0) return FileType::Jpeg;
+  if (start.size() >= 4 && (start.compare(0, 4, "II*\0", 4) == 0 ||
+                            start.compare(0, 4, "MM\0*", 4) == 0 ||
+                            start.compare(0, 4, "II+\0", 4) == 0 ||
+                            start.compare(0, 4, "MM\0+", 4) == 0))
+    return FileType::Tiff;
+  return FileType::Other;
+}

@@ -1,0 +1,159 @@
+// host/fxhost/codecs/jpeg_write.cpp
+// JPEG through libjpeg-turbo into the output's sink: grey or BGR straight from the
+// image's rows, at the quality asked for, with the chroma sampling of a JPEG input
+// (libjpeg's 4:2:0 otherwise); JFIF density, Exif, ICC profile and comments written
+// as markers.
+//
+// libjpeg reports errors by longjmp: every libjpeg call runs inside WriteBody, whose
+// objects with destructors live in the caller.
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "host/fxhost/codecs/jpeg_write.h"
+#include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/pixel_rows.h"
+
+namespace {
+
+const size_t kBufferSize = 1 << 17;
+
+struct JpegWriter {
+  explicit JpegWriter(ByteSink& sink) : out(sink), buffer(kBufferSize) {}
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  jpeg_destination_mgr destination;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX] = {};
+  bool created = false;
+  bool sinkFailed = false;
+  SinkWriter out;
+  std::vector<JOCTET> buffer;
+  std::vector<uint8_t> exif;
+};
+
+JpegWriter* WriterOf(j_common_ptr cinfo) { return static_cast<JpegWriter*>(cinfo->client_data); }
+
+void OnError(j_common_ptr cinfo) {
+  JpegWriter* w = WriterOf(cinfo);
+  cinfo->err->format_message(cinfo, w->message);
+  longjmp(w->jump, 1);
+}
+
+void OnMessage(j_common_ptr, int) {}
+
+void StartDestination(j_compress_ptr cinfo) {
+  JpegWriter* w = WriterOf(reinterpret_cast<j_common_ptr>(cinfo));
+  cinfo->dest->next_output_byte = w->buffer.data();
+  cinfo->dest->free_in_buffer = w->buffer.size();
+}
+
+void Drain(j_compress_ptr cinfo, size_t bytes) {
+  JpegWriter* w = WriterOf(reinterpret_cast<j_common_ptr>(cinfo));
+  if (!w->out.Write(w->buffer.data(), bytes) || !w->out.Flush()) {
+    w->sinkFailed = true;
+    snprintf(w->message, sizeof w->message, "write failed");
+    longjmp(w->jump, 1);
+  }
+}
+
+boolean EmptyBuffer(j_compress_ptr cinfo) {
+  JpegWriter* w = WriterOf(reinterpret_cast<j_common_ptr>(cinfo));
+  Drain(cinfo, w->buffer.size());
+  StartDestination(cinfo);
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+  JpegWriter* w = WriterOf(reinterpret_cast<j_common_ptr>(cinfo));
+  Drain(cinfo, w->buffer.size() - cinfo->dest->free_in_buffer);
+}
+
+const char kExif[] = "Exif\0";  // six bytes with the terminator
+
+bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata, int quality) {
+  jpeg_compress_struct* cinfo = &w->cinfo;
+  if (setjmp(w->jump)) return false;
+  jpeg_create_compress(cinfo);
+  w->created = true;
+  cinfo->client_data = w;
+  w->destination.init_destination = StartDestination;
+  w->destination.empty_output_buffer = EmptyBuffer;
+  w->destination.term_destination = TermDestination;
+  cinfo->dest = &w->destination;
+
+  cinfo->image_width = static_cast<JDIMENSION>(image.width);
+  cinfo->image_height = static_cast<JDIMENSION>(image.height);
+  bool grey = image.kind == ImageKind::Grey;
+  cinfo->input_components = grey ? 1 : 3;
+  cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, quality, TRUE);
+  if (!grey && image.jpeg.lumaH >= 1 && image.jpeg.lumaH <= 4 && image.jpeg.lumaV >= 1 &&
+      image.jpeg.lumaV <= 4) {
+    cinfo->comp_info[0].h_samp_factor = image.jpeg.lumaH;
+    cinfo->comp_info[0].v_samp_factor = image.jpeg.lumaV;
+    for (int c = 1; c < cinfo->num_components; ++c)
+      cinfo->comp_info[c].h_samp_factor = cinfo->comp_info[c].v_samp_factor = 1;
+  }
+  const ImageMetadata& m = *metadata;
+  if (m.hasResolution && m.xResolution >= 1 && m.yResolution >= 1 && m.xResolution < 65536 &&
+      m.yResolution < 65536) {
+    cinfo->density_unit = m.unit == ResolutionUnit::Inch ? 1 : m.unit == ResolutionUnit::Centimetre ? 2 : 0;
+    cinfo->X_density = static_cast<UINT16>(std::lround(m.xResolution));
+    cinfo->Y_density = static_cast<UINT16>(std::lround(m.yResolution));
+  }
+  jpeg_start_compress(cinfo, TRUE);
+
+  w->exif = !m.exif.empty() ? m.exif
+            : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
+  if (!w->exif.empty() && w->exif.size() <= 65533 - 6) {
+    w->exif.insert(w->exif.begin(), kExif, kExif + 6);
+    jpeg_write_marker(cinfo, JPEG_APP0 + 1, w->exif.data(), static_cast<unsigned>(w->exif.size()));
+  }
+  if (!m.icc.empty())
+    jpeg_write_icc_profile(cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
+  for (const ImageText& t : m.texts)
+    if (t.keyword == "Comment" && t.text.size() <= 65533)
+      jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(t.text.data()),
+                        static_cast<unsigned>(t.text.size()));
+
+  size_t rowBytes = static_cast<size_t>(image.width) * cinfo->input_components;
+  JSAMPROW rows[16];
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JDIMENSION first = cinfo->next_scanline;
+    int count = 0;
+    for (; count < 16 && first + count < cinfo->image_height; ++count)
+      rows[count] = const_cast<JSAMPROW>(image.colour.data() + (first + count) * rowBytes);
+    jpeg_write_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
+  }
+  jpeg_finish_compress(cinfo);
+  return true;
+}
+
+}  // namespace
+
+void WriteJpeg(ByteSink& sink, const std::wstring& path, const Image& image,
+               const ImageMetadata& metadata, int quality) {
+  JpegWriter w(sink);
+  w.cinfo.err = jpeg_std_error(&w.errors);
+  w.errors.error_exit = OnError;
+  w.errors.emit_message = OnMessage;
+  bool ok = false;
+  try {
+    ok = WriteBody(&w, image, &metadata, quality);
+  } catch (...) {
+    if (w.created) jpeg_destroy_compress(&w.cinfo);
+    throw;
+  }
+  if (w.created) jpeg_destroy_compress(&w.cinfo);
+  if (!ok) {
+    if (w.sinkFailed) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+    Fail(L"cannot write " + path + L": the JPEG encoder failed (" + Widen(w.message) + L")");
+  }
+}

@@ -1,0 +1,18 @@
+// host/fxhost/codecs/output_type.h
+// The file type an output name asks for, and whether it can hold an image as it is.
+#ifndef POSTER_FXHOST_OUTPUT_TYPE_H
+#define POSTER_FXHOST_OUTPUT_TYPE_H
+
+#include <string>
+
+#include "host/fxhost/image/image.h"
+
+enum class OutputType { Png, Bmp, Jpeg, Tiff };
+
+// By extension, case-insensitive; fails with EXIT_USAGE for any other.
+OutputType OutputTypeOf(const std::wstring& path);
+const wchar_t* OutputTypeName(OutputType type);
+// Fails when the type cannot store the image's kind and alpha exactly as they are.
+void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring& path);
+
+#endif

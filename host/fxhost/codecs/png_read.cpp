@@ -1,0 +1,212 @@
+// host/fxhost/codecs/png_read.cpp
+// PNG files through libpng: every colour type and bit depth, palettes expanded (a
+// palette of greys only stays grey), 16-bit samples rounded to 8, transparency as an
+// alpha plane, interlaced or not; the profile, colour chunks, resolution, texts and
+// Exif kept. A CRC error in any chunk, a cut file or bad compressed data is an error.
+//
+// libpng reports errors by longjmp: every libpng call runs inside ReadBody, whose
+// objects with destructors live in the caller.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <png.h>
+
+#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecs/png_read.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/pixel_rows.h"
+
+namespace {
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[256] = {};
+  int row = -1;          // the row being read when an error came, -1 before the pixels
+  std::vector<uint8_t> buffer;  // one row, or the whole image when interlaced
+  std::vector<uint8_t> greys;   // palette index to grey, for a palette of greys
+};
+
+void OnError(png_structp png, png_const_charp text) {
+  PngReader* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+  snprintf(reader->message, sizeof reader->message, "%s", text ? text : "unknown error");
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {
+  // Warnings are about benign oddities (a known-bad sRGB profile, a chunk out of
+  // order); damage is an error by the CRC settings below.
+}
+
+void Metadata(png_structp png, png_infop info, ImageMetadata* m) {
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length)
+    m->icc.assign(profile, profile + length);
+  png_fixed_point gamma = 0;
+  if (png_get_gAMA_fixed(png, info, &gamma)) {
+    m->hasGamma = true;
+    m->gamma = static_cast<uint32_t>(gamma);
+  }
+  png_fixed_point c[8];
+  if (png_get_cHRM_fixed(png, info, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7])) {
+    m->hasChromaticities = true;
+    for (int i = 0; i < 8; ++i) m->chromaticities[i] = static_cast<uint32_t>(c[i]);
+  }
+  int intent = 0;
+  if (png_get_sRGB(png, info, &intent)) m->srgbIntent = intent;
+  png_uint_32 x = 0, y = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &x, &y, &unit) && x && y) {
+    m->hasResolution = true;
+    if (unit == PNG_RESOLUTION_METER) {
+      m->unit = ResolutionUnit::Centimetre;
+      m->xResolution = x / 100.0;
+      m->yResolution = y / 100.0;
+    } else {
+      m->unit = ResolutionUnit::None;
+      m->xResolution = x;
+      m->yResolution = y;
+    }
+  }
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif && exifLength) {
+    m->exif.assign(exif, exif + exifLength);
+    m->orientation = ExifOrientation(m->exif);
+  }
+}
+
+void Texts(png_structp png, png_infop info, ImageMetadata* m) {
+  png_textp texts = nullptr;
+  int count = png_get_text(png, info, &texts, nullptr);
+  m->texts.clear();
+  for (int i = 0; i < count; ++i) {
+    const png_text& t = texts[i];
+    size_t length = t.compression > 0 ? t.itxt_length : t.text_length;
+    m->texts.push_back({t.key ? t.key : "", std::string(t.text ? t.text : "", t.text ? length : 0)});
+  }
+}
+
+// The whole read; false after a libpng error (reader->message says which).
+bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* image) {
+  png_structp png = reader->png;
+  png_infop info = reader->info;
+  if (setjmp(png_jmpbuf(png))) return false;
+
+  png_init_io(png, file);
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+  bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  bool alpha = (type & PNG_COLOR_MASK_ALPHA) || transparency;
+
+  bool greyPalette = false;
+  if (type == PNG_COLOR_TYPE_PALETTE && !transparency) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) && entries > 0) {
+      greyPalette = true;
+      for (int i = 0; i < entries; ++i)
+        greyPalette = greyPalette && palette[i].red == palette[i].green &&
+                      palette[i].green == palette[i].blue;
+      if (greyPalette) {
+        reader->greys.assign(256, 0);
+        for (int i = 0; i < entries; ++i) reader->greys[i] = palette[i].red;
+      }
+    }
+  }
+  image->kind = greyPalette || !(type & PNG_COLOR_MASK_COLOR) ? ImageKind::Grey : ImageKind::Rgb;
+  int channels = ChannelCount(image->kind);
+  CheckImageSize(*path, width, height, channels + (alpha ? 1 : 0));
+  image->width = static_cast<int>(width);
+  image->height = static_cast<int>(height);
+  Metadata(png, info, &image->metadata);
+
+  if (greyPalette) {
+    png_set_packing(png);  // indices of 1, 2 or 4 bits one byte each
+  } else {
+    png_set_expand(png);  // palettes to colours, low-bit greys scaled, tRNS to alpha
+    if (depth == 16) png_set_scale_16(png);
+    if (image->kind == ImageKind::Rgb) png_set_bgr(png);
+  }
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  size_t rowBytes = png_get_rowbytes(png, info);
+  if (rowBytes != static_cast<size_t>(width) * (channels + (alpha ? 1 : 0)))
+    png_error(png, "unexpected row layout after the transformations");
+
+  size_t count = static_cast<size_t>(width) * height;
+  image->colour.resize(count * channels);
+  if (alpha) image->alpha.resize(count);
+  size_t colourRow = static_cast<size_t>(width) * channels;
+  if (!alpha) {
+    // Straight into the image; interlaced passes fill the same rows again.
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y) {
+        reader->row = static_cast<int>(y);
+        png_read_row(png, image->colour.data() + y * colourRow, nullptr);
+      }
+    if (greyPalette)
+      for (uint8_t& v : image->colour) v = reader->greys[v];
+  } else if (passes == 1) {
+    reader->buffer.resize(rowBytes);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      reader->row = static_cast<int>(y);
+      png_read_row(png, reader->buffer.data(), nullptr);
+      SplitAlphaRow(reader->buffer.data(), channels, width, image->colour.data() + y * colourRow,
+                    image->alpha.data() + static_cast<size_t>(y) * width);
+    }
+  } else {
+    reader->buffer.resize(rowBytes * height);
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y) {
+        reader->row = static_cast<int>(y);
+        png_read_row(png, reader->buffer.data() + y * rowBytes, nullptr);
+      }
+    for (png_uint_32 y = 0; y < height; ++y)
+      SplitAlphaRow(reader->buffer.data() + y * rowBytes, channels, width,
+                    image->colour.data() + y * colourRow,
+                    image->alpha.data() + static_cast<size_t>(y) * width);
+  }
+  reader->row = static_cast<int>(height);
+  png_read_end(png, info);  // the chunks after the pixels, up to IEND
+  Texts(png, info, &image->metadata);
+  return true;
+}
+
+}  // namespace
+
+Image ReadPng(const std::wstring& path) {
+  InputFile file(path);
+  PngReader reader;
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
+  if (reader.png) reader.info = png_create_info_struct(reader.png);
+  if (!reader.info) {
+    png_destroy_read_struct(&reader.png, nullptr, nullptr);
+    Fail(L"cannot read " + path + L": out of memory");
+  }
+  Image image;
+  bool ok = false;
+  try {
+    ok = ReadBody(&reader, file.Get(), &path, &image);
+  } catch (...) {
+    png_destroy_read_struct(&reader.png, &reader.info, nullptr);
+    throw;
+  }
+  png_destroy_read_struct(&reader.png, &reader.info, nullptr);
+  if (!ok) {
+    std::wstring where = reader.row < 0 ? L"" :
+        reader.row >= image.height ? L" after the pixels" :
+        L" at row " + std::to_wstring(reader.row + 1) + L" of " + std::to_wstring(image.height);
+    Fail(L"cannot read " + path + L": damaged PNG data" + where + L" (" +
+         Widen(reader.message) + L")");
+  }
+  return image;
+}

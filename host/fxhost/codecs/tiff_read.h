@@ -1,0 +1,15 @@
+// host/fxhost/codecs/tiff_read.h
+// A TIFF file into the host's image through libtiff; fails with a message that names
+// the file and the reason (an unsupported kind, damaged data and where, a size beyond
+// the tool's limit).
+#ifndef POSTER_FXHOST_TIFF_READ_H
+#define POSTER_FXHOST_TIFF_READ_H
+
+#include <string>
+
+#include "host/fxhost/image/image.h"
+
+// Every page (directory) of the file: the first in the image, the rest in its pages.
+Image ReadTiff(const std::wstring& path);
+
+#endif

@@ -1,0 +1,228 @@
+// host/fxhost/codecs/tiff_write.cpp
+// TIFF through libtiff into the output's sink, one directory per page: 8-bit grey,
+// RGB or CMYK, alpha as an unassociated extra sample. A TIFF input's compression (and
+// predictor) is kept where libtiff can write it, otherwise the pixels are stored
+// uncompressed. Profile, resolution, orientation and description are tags; an Exif IFD
+// is written after libtiff has finished the file, and its directory entry pointed at it.
+#include <cstring>
+
+#include <tiffio.h>
+
+#include "host/fxhost/codecs/tiff_messages.h"
+#include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/exif_ifd.h"
+#include "host/fxhost/image/pixel_rows.h"
+
+namespace {
+
+ByteSink& SinkOf(thandle_t handle) { return *static_cast<ByteSink*>(handle); }
+
+tmsize_t OnRead(thandle_t handle, void* data, tmsize_t size) {
+  return static_cast<tmsize_t>(SinkOf(handle).Read(data, static_cast<size_t>(size)));
+}
+
+tmsize_t OnWrite(thandle_t handle, void* data, tmsize_t size) {
+  return SinkOf(handle).Write(data, static_cast<size_t>(size)) ? size : static_cast<tmsize_t>(-1);
+}
+
+toff_t OnSeek(thandle_t handle, toff_t offset, int whence) {
+  ByteSink& sink = SinkOf(handle);
+  uint64_t to = offset;
+  if (whence == SEEK_CUR) to = sink.Tell() + offset;
+  if (whence == SEEK_END) to = sink.Size() + offset;
+  return sink.Seek(to) ? to : static_cast<toff_t>(-1);
+}
+
+int OnClose(thandle_t) { return 0; }
+toff_t OnSize(thandle_t handle) { return SinkOf(handle).Size(); }
+int OnMap(thandle_t, void**, toff_t*) { return 0; }
+void OnUnmap(thandle_t, void*, toff_t) {}
+
+class TiffOut {
+ public:
+  TiffOut(ByteSink& sink, TiffMessages* messages)
+      : tiff_(TIFFClientOpenExt("output", "w", &sink, OnRead, OnWrite, OnSeek, OnClose, OnSize,
+                                OnMap, OnUnmap, messages->Options())) {}
+  ~TiffOut() {
+    if (tiff_) TIFFCleanup(tiff_);
+  }
+  TiffOut(const TiffOut&) = delete;
+  TiffOut& operator=(const TiffOut&) = delete;
+  TIFF* Get() const { return tiff_; }
+  // Writes what is left and frees the handle; false when libtiff could not.
+  bool Close() {
+    bool ok = TIFFFlush(tiff_) == 1;
+    TIFFCleanup(tiff_);
+    tiff_ = nullptr;
+    return ok;
+  }
+
+ private:
+  TIFF* tiff_;
+};
+
+bool Writable(int compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct PageWriter {
+  const std::wstring& path;
+  ByteSink& sink;
+  TIFF* tiff;
+  TiffMessages* messages;
+
+  [[noreturn]] void Failed(const wchar_t* step) const {
+    if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+    Fail(L"cannot write " + path + L": " + step + L" failed (" +
+         (messages->Error().empty() ? std::wstring(L"libtiff gave no reason") : messages->Error()) +
+         L")");
+  }
+
+  void Write(const Image& image, int page, int pages, bool strip) {
+    TIFF* t = tiff;
+    const int channels = ChannelCount(image.kind);
+    const bool alpha = !image.alpha.empty();
+    const int samples = channels + (alpha ? 1 : 0);
+    const uint32_t width = static_cast<uint32_t>(image.width);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
+                 image.kind == ImageKind::Grey ? PHOTOMETRIC_MINISBLACK
+                 : image.kind == ImageKind::Rgb ? PHOTOMETRIC_RGB
+                                                : PHOTOMETRIC_SEPARATED);
+    if (image.kind == ImageKind::Cmyk) TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+    if (alpha) {
+      uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    int compression = Writable(image.tiff.compression) ? image.tiff.compression : COMPRESSION_NONE;
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+         compression == COMPRESSION_DEFLATE) &&
+        image.tiff.predictor == PREDICTOR_HORIZONTAL)
+      TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    // Strips of about 256 KiB: few large writes, and small enough to read back in parts.
+    uint32_t rowsPerStrip = static_cast<uint32_t>((1u << 18) / (static_cast<size_t>(width) * samples));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : 1u);
+    if (pages > 1) {
+      TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+      TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
+    }
+    if (!strip) {
+      const ImageMetadata& m = image.metadata;
+      if (!m.icc.empty())
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(m.icc.size()), m.icc.data());
+      if (m.hasResolution) {
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(m.xResolution));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(m.yResolution));
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT,
+                     m.unit == ResolutionUnit::Inch ? RESUNIT_INCH
+                     : m.unit == ResolutionUnit::Centimetre ? RESUNIT_CENTIMETER : RESUNIT_NONE);
+      }
+      if (m.orientation >= 1 && m.orientation <= 8) TIFFSetField(t, TIFFTAG_ORIENTATION, m.orientation);
+      if (!ExifIfdOfBlock(m.exif).empty()) TIFFSetField(t, TIFFTAG_EXIFIFD, static_cast<uint64_t>(0));
+      for (const ImageText& text : m.texts)
+        if (text.keyword == "Description") {
+          TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, text.text.c_str());
+          break;
+        }
+    }
+
+    // Rows go through a copy: libtiff's predictor changes the row it is given.
+    std::vector<uint8_t> row(static_cast<size_t>(width) * samples);
+    const size_t colourRow = static_cast<size_t>(width) * channels;
+    for (int y = 0; y < image.height; ++y) {
+      const uint8_t* colour = image.colour.data() + y * colourRow;
+      if (alpha)
+        JoinAlphaRow(colour, image.alpha.data() + static_cast<size_t>(y) * width, channels, width,
+                     row.data());
+      else
+        memcpy(row.data(), colour, colourRow);
+      if (image.kind == ImageKind::Rgb) {
+        // BGR to the file's RGB, within pixels of samples bytes.
+        for (size_t x = 0; x < width; ++x) {
+          uint8_t* p = row.data() + x * samples;
+          uint8_t b = p[0];
+          p[0] = p[2];
+          p[2] = b;
+        }
+      }
+      if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) != 1)
+        Failed(L"writing the pixels");
+    }
+    if (!TIFFWriteDirectory(t)) Failed(L"writing the directory");
+  }
+};
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// Appends each page's Exif IFD and points the page's Exif entry at it; false when the
+// sink fails or the file is not as libtiff writes it (little-endian, classic).
+bool AppendExif(ByteSink& sink, const Image& image, bool strip) {
+  if (strip) return true;
+  std::vector<const Image*> pages = {&image};
+  for (const Image& page : image.pages) pages.push_back(&page);
+  uint8_t header[8];
+  if (!sink.Seek(0) || sink.Read(header, 8) != 8 || header[0] != 'I') return false;
+  uint32_t directory = Le32(header + 4);
+  for (const Image* page : pages) {
+    if (directory == 0) return false;
+    std::vector<ExifEntry> entries = ExifIfdOfBlock(page->metadata.exif);
+    uint8_t two[2];
+    if (!sink.Seek(directory) || sink.Read(two, 2) != 2) return false;
+    uint32_t count = two[0] | two[1] << 8;
+    std::vector<uint8_t> table(count * 12 + 4);
+    if (sink.Read(table.data(), table.size()) != table.size()) return false;
+    if (!entries.empty()) {
+      uint32_t entry = 0;
+      for (uint32_t i = 0; i < count && !entry; ++i)
+        if ((table[i * 12] | table[i * 12 + 1] << 8) == TIFFTAG_EXIFIFD) entry = directory + 2 + i * 12;
+      if (!entry) return false;
+      uint64_t end = sink.Size();
+      uint8_t pad = 0;
+      if (end % 2 && !(sink.Seek(end) && sink.Write(&pad, 1))) return false;
+      uint32_t at = static_cast<uint32_t>(end + end % 2);
+      std::vector<uint8_t> ifd = IfdBytes(entries, at);
+      uint8_t pointer[4] = {static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8),
+                            static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 24)};
+      if (!sink.Seek(at) || !sink.Write(ifd.data(), ifd.size()) || !sink.Seek(entry + 8) ||
+          !sink.Write(pointer, 4))
+        return false;
+    }
+    directory = Le32(&table[count * 12]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
+  TiffMessages messages;
+  TiffOut out(sink, &messages);
+  if (!out.Get()) {
+    if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+    Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages.Error() + L")");
+  }
+  PageWriter writer{path, sink, out.Get(), &messages};
+  int pages = 1 + static_cast<int>(image.pages.size());
+  writer.Write(image, 0, pages, strip);
+  for (size_t i = 0; i < image.pages.size(); ++i)
+    writer.Write(image.pages[i], static_cast<int>(i + 1), pages, strip);
+  if (!out.Close()) writer.Failed(L"finishing the file");
+  if (!AppendExif(sink, image, strip) && !sink.Failed())
+    Fail(L"cannot write " + path + L": the Exif data cannot be placed in the file");
+  if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+}

@@ -1,0 +1,84 @@
+// host/fxhost/image/image.h
+// An image as the host keeps it between file and effect: packed colour pixels in the
+// effect's byte order (grey; blue, green, red; cyan, magenta, yellow, black) and, apart
+// from them, an optional alpha plane that the effect never sees. What the file said
+// about the pixels (profile, resolution, orientation, text...) travels with them, and
+// further pages of a multi-page file follow the first.
+#ifndef POSTER_FXHOST_IMAGE_H
+#define POSTER_FXHOST_IMAGE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+enum class ImageKind { Grey, Rgb, Cmyk };
+
+enum class ResolutionUnit { None, Inch, Centimetre };
+
+// One text of a file: a PNG text chunk (keyword and text), a JPEG comment (keyword
+// "Comment") or a TIFF description (keyword "Description"). Bytes as stored (Latin-1
+// or UTF-8).
+struct ImageText {
+  std::string keyword;
+  std::string text;
+};
+
+// What the file says about its pixels, carried to the output where its type can
+// hold it (and dropped by --strip).
+struct ImageMetadata {
+  std::vector<uint8_t> icc;  // ICC profile, empty: none
+  bool hasResolution = false;
+  double xResolution = 0;  // pixels per unit
+  double yResolution = 0;
+  ResolutionUnit unit = ResolutionUnit::None;  // None: only the aspect ratio is known
+  int orientation = 0;  // the orientation tag, 1..8; 0: none given
+  // Exif block as stored after a JPEG APP1's "Exif\0\0": a TIFF header and IFD0.
+  std::vector<uint8_t> exif;
+  // PNG colour chunks: gAMA (gamma x 100000), cHRM (white x, y, red x, y, green x, y,
+  // blue x, y, each x 100000) and sRGB (rendering intent 0..3; -1 none).
+  bool hasGamma = false;
+  uint32_t gamma = 0;
+  bool hasChromaticities = false;
+  uint32_t chromaticities[8] = {};
+  int srgbIntent = -1;
+  std::vector<ImageText> texts;
+};
+
+// How a JPEG input was encoded, so that a JPEG output can keep it.
+struct JpegFacts {
+  int quality = 0;  // estimated from the quantisation tables, 1..100; 0: not a JPEG
+  int lumaH = 0;    // sampling factors of the first component (2 x 2 is 4:2:0)
+  int lumaV = 0;
+};
+
+// How a TIFF input was stored, so that a TIFF output can keep it.
+struct TiffFacts {
+  int compression = 0;  // the TIFF compression code; 0: not a TIFF
+  int predictor = 0;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  ImageKind kind = ImageKind::Rgb;
+  std::vector<uint8_t> colour;  // width * height * ChannelCount(kind), rows packed
+  std::vector<uint8_t> alpha;   // width * height, or empty: no alpha
+  ImageMetadata metadata;
+  JpegFacts jpeg;
+  TiffFacts tiff;
+  std::vector<Image> pages;  // the pages after this one, in file order (TIFF only)
+};
+
+// The effect's data type code for a kind: 0 grey, 3 RGB, 4 CMYK.
+int DataTypeOf(ImageKind kind);
+int ChannelCount(ImageKind kind);
+const wchar_t* KindName(ImageKind kind);  // "grey", "RGB", "CMYK"
+// Name of the channel at byte position index of a pixel ("blue" for RGB byte 0).
+const wchar_t* ChannelName(ImageKind kind, int index);
+// Byte position of the channel shown in panel row (1..4), or -1 when the kind has no
+// such row: grey row 1; RGB red, green, blue; CMYK cyan, magenta, yellow, black.
+int ChannelOfRow(ImageKind kind, int row);
+
+#endif
