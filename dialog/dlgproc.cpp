@@ -3,10 +3,14 @@
 
 #include "dialog/panelinit.h"
 #include "dialog/panelrows.h"
+#include "dialog/panelsession.h"
 #include "dialog/titlebutton.h"
 #include "dialog/trackbar.h"
 
 INT_PTR PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A message the host forwards while no panel is open or being made is not the panel's:
+  // it is left unhandled, and no record is read.
+  if (!CurrentParmsContext) return 0;
   switch (message) {
     case WM_INITDIALOG:
       return InitPanel(dialog);

@@ -6,15 +6,18 @@
 
 #include "base/hostrecords.h"
 
-// The record of the latest BeginPanelSession; the open panel reads and edits its block.
+// The record of the open panel, which reads and edits its block; null while no panel is
+// open or being made.
 extern FxParmsContext* CurrentParmsContext;
 
 // Parses text into a new block in context->parms and opens the panel with the dialog
 // procedure proc: 1 when it is open. 0 without memory for the block, the record and any
-// open panel left as they were; 0 also when no panel can be opened (one is still open),
+// open panel left as they were; 0, with nothing made, while the panel of another record
+// is open; 0 also when the panel cannot be made (for this record, one is still open),
 // the new block then in the record.
 int BeginPanelSession(FxParmsContext* context, const char* text, DLGPROC proc);
-// Closes the panel, releases the record's block and the panel's classes; always 1.
+// Closes the panel, releases the record's block and the panel's classes, and forgets
+// the panel's record; always 1.
 int EndPanelSession(FxParmsContext* context);
 
 #endif

@@ -42,28 +42,46 @@ extern "C" char* FX FXGetParms(FxParmsContext* context) {
   return FormatParms(context->parms);
 }
 
-// A record that is running, or holds a block a running effect uses, is refused and left
-// as it is: the run goes on with what it started with.
+// Each call marks its record while it works on it (tone/effectruns.h): a record that
+// another call in progress works on, or that holds a block such a call uses, is
+// refused and left as it is; the run goes on with what it started with. The entry
+// point's own frame tells a call from inside a run from one after an abandoned run.
 extern "C" int FX FXBeginEffect(FxEffectContext* context, const char* text) {
-  if (!context || EffectInUse(context)) return 0;
+  if (!context) return 0;
+  EffectMark* mark = MarkEffectCall(context, __builtin_frame_address(0));
+  if (!mark) return 0;
+  ForgetEffectBlock(mark);
   BlockFree(context->privateData);
   context->privateData = nullptr;
-  PosterizeParms* parms = static_cast<PosterizeParms*>(BlockAlloc(sizeof(PosterizeParms)));
-  if (!parms) return 0;
-  context->privateData = ParseParms(text, parms);
-  return 1;
+  int result = 0;
+  if (PosterizeParms* parms = static_cast<PosterizeParms*>(BlockAlloc(sizeof(PosterizeParms)))) {
+    context->privateData = ParseParms(text, parms);
+    result = 1;
+  }
+  UnmarkEffectCall(mark);
+  return result;
 }
 
 extern "C" int FX FXEndEffect(FxEffectContext* context) {
-  if (!context || EffectInUse(context)) return 0;
+  if (!context) return 0;
+  EffectMark* mark = MarkEffectCall(context, __builtin_frame_address(0));
+  if (!mark) return 0;
+  ForgetEffectBlock(mark);
   BlockFree(context->privateData);
   context->privateData = nullptr;
+  UnmarkEffectCall(mark);
   return 1;
 }
 
 extern "C" int FX FXApplyEffect(FxEffectContext* context) {
-  if (!context || EffectInUse(context) || !context->privateData) return 0;
-  return PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData));
+  if (!context) return 0;
+  EffectMark* mark = MarkEffectCall(context, __builtin_frame_address(0));
+  if (!mark) return 0;
+  int result = 0;
+  if (context->privateData)
+    result = PosterizeApply(context, static_cast<PosterizeParms*>(context->privateData), mark);
+  UnmarkEffectCall(mark);
+  return result;
 }
 
 // Without a record there is no block to keep, and any open panel stays as it is.

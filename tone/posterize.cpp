@@ -163,31 +163,28 @@ int ToneMapLine(int, int, int width, unsigned char* source, unsigned char* desti
   return 0;
 }
 
-int PosterizeApply(FxEffectContext* context, PosterizeParms* parms) {
+int PosterizeApply(FxEffectContext* context, PosterizeParms* parms, EffectMark* mark) {
   // The map and its composed tables share one block, released before returning; the
   // run starts at the block's first 64-byte boundary (see RowKernel).
   const uintptr_t align = alignof(PosterizeRun) - 1;
   void* block = BlockAlloc((int32_t)(sizeof(PosterizeRun) + align));
   if (!block) return 0;
   PosterizeRun* run = reinterpret_cast<PosterizeRun*>(((uintptr_t)block + align) & ~align);
+  // Marked as a run before privateData changes, so that a host that leaves the run
+  // without returning through it gets the record put back by its next call on it.
+  volatile uint32_t stackWord = 0;
+  MarkEffectRun(mark, block, &run->map, &stackWord);
   ToneMapCreate(&run->map);
   SetUpCurves(&run->map, context->dataType, parms);
   PosterizeComposeTables(run);
   PosterizePlanRows(run, context->dataType,
                     RowKernelPlaceOf(PosterizeAreaBytes(context->rect, context->dataType)));
 
-  // Listed as running while the rows go, so that calls the host makes meanwhile cannot
-  // end the run or free what it uses; a run that cannot be listed does not start.
   void* kept = context->privateData;
-  ActiveRun running = {context, {kept, run}, nullptr};
-  if (!EnterEffectRun(&running)) {
-    BlockFree(block);
-    return 0;
-  }
   context->privateData = &run->map;
   int result = FrameRowDriver(context, ToneMapLine, 0);
   context->privateData = kept;
-  LeaveEffectRun(&running);
+  EndEffectRun(mark);
   BlockFree(block);
   return result;
 }

@@ -4,6 +4,7 @@
 #define POSTER_TONE_POSTERIZE_H
 
 #include "base/hostrecords.h"
+#include "tone/effectruns.h"
 #include "tone/rowkernel.h"
 #include "tone/tonemap.h"
 
@@ -29,8 +30,9 @@ uint64_t PosterizeAreaBytes(const int32_t rect[4], int dataType);
 // at `place` (a RowKernelPlace).
 void PosterizePlanRows(PosterizeRun* run, int dataType, int place);
 
-// The row driver's result, or 0 when the run's block cannot be made.
-int PosterizeApply(FxEffectContext* context, PosterizeParms* parms);
+// The row driver's result, or 0 when the run's block cannot be made. The call is
+// marked (tone/effectruns.h); the run is marked as such while it lasts.
+int PosterizeApply(FxEffectContext* context, PosterizeParms* parms, EffectMark* mark);
 // The LineTransform of the run; privateData is the map of a PosterizeRun whose tables
 // are composed. Rows of the planned layout go through the planned form, rows of any
 // other layout through the composed tables byte by byte.
