@@ -4,8 +4,8 @@
 #include "dialog/panelinit.h"
 #include "dialog/panelrows.h"
 #include "dialog/panelsession.h"
+#include "dialog/slider.h"
 #include "dialog/titlebutton.h"
-#include "dialog/trackbar.h"
 
 INT_PTR PanelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   // A message the host forwards while no panel is open or being made is not the panel's:

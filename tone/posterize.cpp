@@ -1,7 +1,7 @@
 // tone/posterize.cpp
 // The Posterize effect run: per data type, level counts on the channel curves of a tone
-// map, the curves' tables composed with the master once, the row form for them planned
-// once, and every row mapped with it.
+// map, the curves' tables composed with the master once, the row kernel form for them
+// planned once, and every row mapped with it.
 #include "tone/posterize.h"
 
 #include <string.h>

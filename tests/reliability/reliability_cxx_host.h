@@ -1,4 +1,4 @@
-// tests/reliability_cxx_host.h
+// tests/reliability/reliability_cxx_host.h
 // The exports of reliability_cxx_host.dll: callbacks that throw a C++ exception at a
 // chosen row, and an effect call that catches it.
 #ifndef POSTER_TESTS_RELIABILITY_CXX_HOST_H

@@ -1,4 +1,4 @@
-// tests/reliability_careless_test.cpp
+// tests/reliability/reliability_careless_test.cpp
 // The module driven as a careless host would, through its exports and under the fault
 // guard: runs left without returning through the module (a longjmp, a C++ exception, a
 // structured exception unwound by a handler outside the module) from the progress
@@ -18,9 +18,9 @@
 #include <string>
 
 #include "dialog/panelids.h"
-#include "tests/effect_frames.h"
-#include "tests/reliability_cxx_host.h"
+#include "tests/reliability/reliability_cxx_host.h"
 #include "tests/support/case_name.h"
+#include "tests/support/effect_frames.h"
 #include "tests/support/fault_guard.h"
 #include "tests/support/global_calls.h"
 #include "tests/support/panel_host.h"

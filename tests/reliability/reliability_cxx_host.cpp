@@ -1,11 +1,11 @@
-// tests/reliability_cxx_host.cpp
+// tests/reliability/reliability_cxx_host.cpp
 // The C++ share of a careless host, as a DLL of its own: a progress callback and a
 // frame-library hook that throw, and an effect call that catches what they throw. It
 // uses the shared runtime library of the compiler (libgcc_s_dw2-1.dll), as a C++ host
 // built with shared runtimes does; modules loaded into such a process register their
 // unwind tables there, so the exception unwinds through the effect's frames on its way
 // to the catch, without the effect returning.
-#include "tests/reliability_cxx_host.h"
+#include "tests/reliability/reliability_cxx_host.h"
 
 namespace {
 
