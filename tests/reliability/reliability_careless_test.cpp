@@ -65,6 +65,18 @@ class HostRecord {
   return ::testing::AssertionSuccess();
 }
 
+// An RGB record over a patterned source and an unwritten destination, the whole frame
+// its area.
+struct RgbRecord {
+  LoggedFrame source{kWidth, kHeight, 3}, destination{kWidth, kHeight, 3};
+  FxEffectContext record;
+  RgbRecord() {
+    source.FillPattern();
+    destination.Fill(kUnwritten);
+    record = MakeEffectContext(&source, &destination, 3, 0, 0, kWidth - 1, kHeight - 1);
+  }
+};
+
 // A whole effect on a fresh record over fresh RGB frames.
 struct FreshRun {
   int begin = -1, apply = -1, end = -1;
@@ -73,11 +85,10 @@ struct FreshRun {
 };
 
 void RunFresh(FreshRun* out) {
-  LoggedFrame source(kWidth, kHeight, 3), destination(kWidth, kHeight, 3);
-  source.FillPattern();
-  destination.Fill(kUnwritten);
-  FxEffectContext record =
-      MakeEffectContext(&source, &destination, 3, 0, 0, kWidth - 1, kHeight - 1);
+  RgbRecord rgb;
+  LoggedFrame& source = rgb.source;
+  LoggedFrame& destination = rgb.destination;
+  FxEffectContext& record = rgb.record;
   record.progressProc = nullptr;
   out->begin = Poster().beginEffect(&record, "1 3 3 3 3");
   out->apply = Poster().applyEffect(&record);
@@ -208,11 +219,10 @@ TEST_P(AbandonedRun, IsPutBackByTheNextCallOnItsRecord) {
   const AbandonCase& c = GetParam();
   GlobalCallLog log(Poster().module);
   ASSERT_TRUE(log.installed());
-  LoggedFrame source(kWidth, kHeight, 3), destination(kWidth, kHeight, 3);
-  source.FillPattern();
-  destination.Fill(kUnwritten);
-  FxEffectContext record =
-      MakeEffectContext(&source, &destination, 3, 0, 0, kWidth - 1, kHeight - 1);
+  RgbRecord rgb;
+  LoggedFrame& source = rgb.source;
+  LoggedFrame& destination = rgb.destination;
+  FxEffectContext& record = rgb.record;
 
   bool left = false;
   int results[4] = {-1, -1, -1, -1};
@@ -312,10 +322,9 @@ DWORD WINAPI LeaveOnThread(void* user) {
 TEST(AbandonedRunOfAnEndedThread, IsPutBackFromAnotherThread) {
   GlobalCallLog log(Poster().module);
   ASSERT_TRUE(log.installed());
-  LoggedFrame source(kWidth, kHeight, 3), destination(kWidth, kHeight, 3);
-  source.FillPattern();
-  FxEffectContext record =
-      MakeEffectContext(&source, &destination, 3, 0, 0, kWidth - 1, kHeight - 1);
+  RgbRecord rgb;
+  LoggedFrame& source = rgb.source;
+  FxEffectContext& record = rgb.record;
   ASSERT_EQ(Poster().beginEffect(&record, "1 4 4 4 4"), 1);
   LeftOnThread run{&record, &source};
   HANDLE thread = CreateThread(nullptr, 0, LeaveOnThread, &run, 0, nullptr);
@@ -376,11 +385,8 @@ TEST_P(SecondThread, IsRefusedWhileTheFirstRunsTheRecord) {
   const CrossCase& c = GetParam();
   GlobalCallLog log(Poster().module);
   ASSERT_TRUE(log.installed());
-  LoggedFrame source(kWidth, kHeight, 3), destination(kWidth, kHeight, 3);
-  source.FillPattern();
-  destination.Fill(kUnwritten);
-  FxEffectContext record =
-      MakeEffectContext(&source, &destination, 3, 0, 0, kWidth - 1, kHeight - 1);
+  RgbRecord rgb;
+  FxEffectContext& record = rgb.record;
   record.progressProc = HoldingProgress;
   ASSERT_EQ(Poster().beginEffect(&record, "1 4 4 4 4"), 1);
   const PosterizeParms parms = *static_cast<PosterizeParms*>(record.privateData);
@@ -420,7 +426,7 @@ TEST_P(SecondThread, IsRefusedWhileTheFirstRunsTheRecord) {
   EXPECT_TRUE(copyKept) << "the copy changed";
   // The first thread's run went on with its own levels and gave the record back.
   EXPECT_EQ(run.result, 1);
-  EXPECT_TRUE(Posterizes(source, destination, 4));
+  EXPECT_TRUE(Posterizes(rgb.source, rgb.destination, 4));
   ASSERT_NE(record.privateData, nullptr);
   EXPECT_EQ(memcmp(&parms, record.privateData, sizeof parms), 0) << "the parameter block changed";
   EXPECT_EQ(Poster().endEffect(&record), 1);
