@@ -32,6 +32,7 @@ struct PngReader {
   int row = -1;          // the row being read when an error came, -1 before the pixels
   std::vector<uint8_t> buffer;  // one row, or the whole image when interlaced
   std::vector<uint8_t> greys;   // palette index to grey, for a palette of greys
+  bool iccCrcError = false;     // libpng keeps an iCCP whose CRC is wrong: drop it here
 };
 
 void OnError(png_structp png, png_const_charp text) {
@@ -47,19 +48,22 @@ void OnWarning(png_structp png, png_const_charp text) {
   PngReader* reader = static_cast<PngReader*>(png_get_error_ptr(png));
   std::string what = text ? text : "unknown warning";
   const std::string crc = ": CRC error";
-  if (what.size() > crc.size() && what.compare(what.size() - crc.size(), crc.size(), crc) == 0)
+  if (what.size() > crc.size() && what.compare(what.size() - crc.size(), crc.size(), crc) == 0) {
+    if (what.compare(0, 4, "iCCP") == 0) reader->iccCrcError = true;
     WarnAbout(*reader->path, L"damaged " + Widen(what.substr(0, what.size() - crc.size()).c_str()) +
                                  L" chunk (CRC error) left out");
-  else
+  } else {
     WarnAbout(*reader->path, L"PNG: " + Widen(what.c_str()));
+  }
 }
 
-void Metadata(png_structp png, png_infop info, ImageMetadata* m) {
+void Metadata(png_structp png, png_infop info, bool iccDamaged, ImageMetadata* m) {
   png_charp name = nullptr;
   int compression = 0;
   png_bytep profile = nullptr;
   png_uint_32 length = 0;
-  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length)
+  if (!iccDamaged && png_get_iCCP(png, info, &name, &compression, &profile, &length) &&
+      profile && length)
     m->icc.assign(profile, profile + length);
   png_fixed_point gamma = 0;
   if (png_get_gAMA_fixed(png, info, &gamma)) {
@@ -161,7 +165,7 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   CheckImageSize(*path, width, height, channels + (alpha ? 1 : 0));
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
-  Metadata(png, info, &image->metadata);
+  Metadata(png, info, reader->iccCrcError, &image->metadata);
 
   if (greyPalette) {
     png_set_packing(png);  // indices of 1, 2 or 4 bits one byte each
