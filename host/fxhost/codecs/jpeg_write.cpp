@@ -91,7 +91,7 @@ ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) 
   std::vector<std::wstring> dropped;
   FitMetadata(&m, &budget, ExifLayout::Block, &dropped);
   for (const std::wstring& piece : dropped)
-    WarnAbout(path, piece + L" left out: more metadata than the input's size allows");
+    WarnAbout(path, MetadataBoundNote(piece, metadata));
   if (m.icc.size() > kIccBytes) {
     WarnAbout(path, L"the ICC profile (" + std::to_wstring(m.icc.size()) +
                         L" bytes) left out: JPEG holds at most " + std::to_wstring(kIccBytes));

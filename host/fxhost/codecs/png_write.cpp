@@ -92,7 +92,7 @@ ImageMetadata Bounded(const std::wstring& path, const ImageMetadata& metadata) {
   std::vector<std::wstring> dropped;
   FitMetadata(&m, &budget, ExifLayout::Block, &dropped);
   for (const std::wstring& piece : dropped)
-    WarnAbout(path, piece + L" left out: more metadata than the input's size allows");
+    WarnAbout(path, MetadataBoundNote(piece, metadata));
   return m;
 }
 

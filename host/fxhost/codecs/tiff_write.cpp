@@ -231,7 +231,7 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
     std::sort(dropped.begin(), dropped.end());
     dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
     for (const std::wstring& piece : dropped)
-      WarnAbout(path, piece + L" left out: more metadata than the input's size allows");
+      WarnAbout(path, MetadataBoundNote(piece, image.metadata));
   }
   const ImageMetadata none;
   PageWriter writer{path, sink, out.Get(), &messages};

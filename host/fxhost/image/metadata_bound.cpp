@@ -28,6 +28,12 @@ MetadataBudget MetadataBudgetFor(const ImageMetadata& metadata) {
   return budget;
 }
 
+std::wstring MetadataBoundNote(const std::wstring& piece, const ImageMetadata& metadata) {
+  return piece + L" left out: the metadata would pass its bound of " +
+         Bytes(MetadataLimitFor(metadata.sourceBytes)) +
+         L" (4 x the input's size + 64 KiB, at most 16 MiB)";
+}
+
 void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
                  std::vector<std::wstring>* dropped) {
   if (!m->icc.empty() && !Take(budget, m->icc.size())) {
@@ -39,9 +45,7 @@ void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
     if (layout == ExifLayout::Ifd) {
       size_t leftOut = 0;
       std::vector<ExifEntry> entries = ExifIfdOfBlock(m->exif, &leftOut);
-      if (leftOut)
-        dropped->push_back(std::to_wstring(leftOut) +
-                           L" Exif entries (their values repeat beyond the bound)");
+      if (leftOut) dropped->push_back(std::to_wstring(leftOut) + L" Exif entries");
       cost = entries.empty() ? 0 : IfdBytes(entries, 0).size();
     }
     if (!Take(budget, cost)) {

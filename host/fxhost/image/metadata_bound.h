@@ -37,4 +37,8 @@ enum class ExifLayout { Block, Ifd };
 void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
                  std::vector<std::wstring>* dropped);
 
+// The warning for a piece left out: "PIECE left out: the metadata would pass its
+// bound of N bytes (...)".
+std::wstring MetadataBoundNote(const std::wstring& piece, const ImageMetadata& metadata);
+
 #endif

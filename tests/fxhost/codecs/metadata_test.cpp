@@ -562,7 +562,8 @@ const BoundCase kBound[] = {
     // 1,000 entries x 64 KiB from a 78 KB file: 65 MB in any output.
     {"tiff_exif_to_tiff", L"in.tif", L"out.tif", nullptr},
     {"tiff_exif_to_png", L"in.tif", L"out.png", nullptr},
-    {"tiff_exif_to_jpeg", L"in.tif", L"out.jpg", nullptr},
+    // Beyond one APP1 marker even within the bound: left out with a warning.
+    {"tiff_exif_to_jpeg", L"in.tif", L"out.jpg", "the Exif data"},
 };
 
 class MetadataBound : public Codecs, public ::testing::WithParamInterface<BoundCase> {};
