@@ -15,12 +15,12 @@
 
 #include <jpeglib.h>
 
+#include "host/fxhost/codecs/bounded_metadata.h"
 #include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/sink_writer.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
-#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -86,12 +86,7 @@ const size_t kIccBytes = 255 * (kMarkerBytes - 14);
 
 // The metadata as written: within the bound, and what the markers can hold.
 ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) {
-  ImageMetadata m = metadata;
-  MetadataBudget budget = MetadataBudgetFor(m);
-  std::vector<std::wstring> dropped;
-  FitMetadata(&m, &budget, ExifLayout::Block, &dropped);
-  for (const std::wstring& piece : dropped)
-    WarnAbout(path, MetadataBoundNote(piece, metadata));
+  ImageMetadata m = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
   if (m.icc.size() > kIccBytes) {
     WarnAbout(path, L"the ICC profile (" + std::to_wstring(m.icc.size()) +
                         L" bytes) left out: JPEG holds at most " + std::to_wstring(kIccBytes));

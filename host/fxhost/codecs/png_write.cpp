@@ -28,6 +28,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "host/fxhost/codecs/bounded_metadata.h"
 #include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/png_deflate.h"
 #include "host/fxhost/codecs/png_keyword.h"
@@ -36,7 +37,6 @@
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/colour_palette.h"
 #include "host/fxhost/image/exif.h"
-#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -83,17 +83,6 @@ void OnFlush(png_structp) {}
 png_uint_32 PhysValue(double perUnit) {
   if (!(perUnit >= 0.5 && perUnit <= 2147483647.0)) return 0;
   return static_cast<png_uint_32>(std::lround(perUnit));
-}
-
-// The metadata within the bound, before any libpng call.
-ImageMetadata Bounded(const std::wstring& path, const ImageMetadata& metadata) {
-  ImageMetadata m = metadata;
-  MetadataBudget budget = MetadataBudgetFor(m);
-  std::vector<std::wstring> dropped;
-  FitMetadata(&m, &budget, ExifLayout::Block, &dropped);
-  for (const std::wstring& piece : dropped)
-    WarnAbout(path, MetadataBoundNote(piece, metadata));
-  return m;
 }
 
 // libpng copies what it is given (texts, profile, Exif) into its own structure.
@@ -274,7 +263,8 @@ bool WriteBody(PngWriter* w, const Image& image, const ImageMetadata* metadata) 
 
 void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
               const ImageMetadata& metadata) {
-  const ImageMetadata kept = Bounded(path, metadata);
+  // Within the bound, before any libpng call.
+  const ImageMetadata kept = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
   PngWriter w(sink, path);
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnError, OnWarning);
   if (w.png) w.info = png_create_info_struct(w.png);

@@ -6,17 +6,15 @@
 // is written after libtiff has finished the file, and its directory entry pointed at it.
 // All pages' metadata together stays within the metadata bound (metadata_bound.h); what
 // exceeds it is left out with a warning.
-#include <algorithm>
 #include <cstring>
 
 #include <tiffio.h>
 
-#include "host/fxhost/codecs/codec_warning.h"
+#include "host/fxhost/codecs/bounded_metadata.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"
-#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -221,17 +219,9 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
   // Each page's metadata as written, from one budget for the whole file.
   std::vector<ImageMetadata> kept;
   if (!strip) {
-    MetadataBudget budget = MetadataBudgetFor(image.metadata);
-    std::vector<std::wstring> dropped;
-    for (size_t p = 0; p <= image.pages.size(); ++p) {
-      kept.push_back(p == 0 ? image.metadata : image.pages[p - 1].metadata);
-      FitMetadata(&kept.back(), &budget, ExifLayout::Ifd, &dropped);
-    }
-    // Once each, however many pages repeat it.
-    std::sort(dropped.begin(), dropped.end());
-    dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
-    for (const std::wstring& piece : dropped)
-      WarnAbout(path, MetadataBoundNote(piece, image.metadata));
+    std::vector<const ImageMetadata*> given = {&image.metadata};
+    for (const Image& page : image.pages) given.push_back(&page.metadata);
+    kept = BoundedMetadata(path, given, ExifLayout::Ifd);
   }
   const ImageMetadata none;
   PageWriter writer{path, sink, out.Get(), &messages};
