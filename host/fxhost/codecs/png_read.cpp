@@ -20,6 +20,7 @@
 #include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -134,6 +135,10 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_init_io(png, file);
+  // No one chunk decompresses to more than the whole metadata bound (a zTXt or iCCP
+  // beyond it is left out with libpng's warning); no chunk of a whole file is that long.
+  png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(
+                                    MetadataLimitFor(image->metadata.sourceBytes)));
   // A bad CRC fails the read in a critical chunk (header, palette, image data); an
   // ancillary chunk with one is left out with a warning.
   png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);

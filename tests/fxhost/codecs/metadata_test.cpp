@@ -610,3 +610,25 @@ TEST_P(MetadataBound, SharedExifValuesDoNotMultiplyTheOutput) {
 INSTANTIATE_TEST_SUITE_P(Files, MetadataBound, ::testing::ValuesIn(kBound), CaseName<BoundCase>);
 
 }  // namespace
+
+namespace {
+
+// Compressed texts that inflate far beyond the bound are left out while the file is
+// read, not held in memory first: 16 zTXt chunks of 1 MiB each from a file of some KB.
+TEST_F(Codecs, PngTextsInflatingBeyondTheBoundAreLeftOutWhenRead) {
+  std::vector<PngTextChunk> bombs;
+  for (int i = 0; i < 16; ++i)
+    bombs.push_back({PNG_TEXT_COMPRESSION_zTXt, "Bomb" + std::to_string(i), std::string(1 << 20, 'x'), "", ""});
+  bombs.push_back({PNG_TEXT_COMPRESSION_NONE, "Title", "kept", "", ""});
+  ASSERT_TRUE(WritePngWithTexts(Path(L"in.png"), bombs));
+  ASSERT_LT(ReadBytes(Path(L"in.png")).size(), 64u * 1024);
+  ProcessResult run = Posterize(L"in.png", L"out.png");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.err.find("zTXt"), std::string::npos) << run.err;
+  std::vector<PngTextChunk> got;
+  ASSERT_TRUE(ReadPngTexts(Path(L"out.png"), &got));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].key, "Title");
+}
+
+}  // namespace
