@@ -67,7 +67,11 @@ void OnError(png_structp png, png_const_charp text) {
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// What libpng leaves out rather than failing (a profile unfit for the image) is said.
+void OnWarning(png_structp png, png_const_charp text) {
+  PngWriter* w = static_cast<PngWriter*>(png_get_error_ptr(png));
+  WarnAbout(w->path, L"PNG: " + Widen(text ? text : "unknown warning") + L" (not written)");
+}
 
 void OnWrite(png_structp png, png_bytep data, png_size_t size) {
   PngWriter* w = static_cast<PngWriter*>(png_get_io_ptr(png));
@@ -272,7 +276,8 @@ void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
     png_destroy_write_struct(&w.png, nullptr);
     Fail(L"cannot write " + path + L": out of memory");
   }
-  // A profile libpng finds unfit for the image is left out rather than failing.
+  // A profile libpng finds unfit for the image is left out (with a warning) rather
+  // than failing.
   png_set_benign_errors(w.png, 1);
   bool ok = false;
   try {

@@ -377,6 +377,7 @@ struct UnwritableCase {
   FileMetadata given;  // in a TIFF input
   const char* message;
   FileMetadata carried;
+  bool grey = false;  // the input grey, else RGB
 };
 
 const UnwritableCase kUnwritable[] = {
@@ -402,6 +403,9 @@ const UnwritableCase kUnwritable[] = {
        m->xResolution = 300;
        m->yResolution = 300;
      })},
+    // libpng refuses an RGB profile for grey pixels as a benign error.
+    {"rgb_profile_on_grey_png", L"out.png", Make([](FileMetadata* m) { m->icc = IccProfile("RGB ", 500); }),
+     "not permitted on grayscale PNG (not written)", FileMetadata(), true},
 };
 
 class Unwritable : public Codecs, public ::testing::WithParamInterface<UnwritableCase> {};
@@ -411,9 +415,9 @@ TEST_P(Unwritable, IsLeftOutWithAWarning) {
   TiffPage page;
   page.width = 24;
   page.height = 16;
-  page.samples = 3;
-  page.photometric = PHOTOMETRIC_RGB;
-  std::string noise = Noise(page.width * page.height * 3, 4);
+  page.samples = c.grey ? 1 : 3;
+  page.photometric = c.grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+  std::string noise = Noise(page.width * page.height * page.samples, 4);
   page.data.assign(noise.begin(), noise.end());
   page.metadata = c.given;
   WriteTiffFile(Path(L"in.tif"), {page});
