@@ -97,6 +97,15 @@ ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) 
                         L" bytes) left out: more than one JPEG marker holds");
     m.exif.clear();
   }
+  std::vector<ImageText> texts;
+  for (ImageText& t : m.texts) {
+    if (t.keyword == "Comment" && t.text.size() > kMarkerBytes)
+      WarnAbout(path, L"a comment (" + std::to_wstring(t.text.size()) +
+                          L" bytes) left out: more than one JPEG marker holds");
+    else
+      texts.push_back(std::move(t));
+  }
+  m.texts.swap(texts);
   return m;
 }
 
@@ -143,7 +152,7 @@ bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata,
   if (!m.icc.empty())
     jpeg_write_icc_profile(cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
   for (const ImageText& t : m.texts)
-    if (t.keyword == "Comment" && t.text.size() <= kMarkerBytes)
+    if (t.keyword == "Comment")
       jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(t.text.data()),
                         static_cast<unsigned>(t.text.size()));
 

@@ -374,10 +374,11 @@ TEST_F(Codecs, PngTextsKeepTheirKindAndEncoding) {
 struct UnwritableCase {
   const char* name;
   const wchar_t* output;
-  FileMetadata given;  // in a TIFF input
+  FileMetadata given;  // in the input
   const char* message;
   FileMetadata carried;
   bool grey = false;  // the input grey, else RGB
+  const wchar_t* input = L"in.tif";
 };
 
 const UnwritableCase kUnwritable[] = {
@@ -406,6 +407,10 @@ const UnwritableCase kUnwritable[] = {
     // libpng refuses an RGB profile for grey pixels as a benign error.
     {"rgb_profile_on_grey_png", L"out.png", Make([](FileMetadata* m) { m->icc = IccProfile("RGB ", 500); }),
      "not permitted on grayscale PNG (not written)", FileMetadata(), true},
+    {"comment_beyond_one_jpeg_marker", L"out.jpg",
+     Make([](FileMetadata* m) { m->texts = {{"Comment", "short"}, {"Comment", std::string(70000, 'c')}}; }),
+     "a comment (70000 bytes) left out", Make([](FileMetadata* m) { m->comments = {"short"}; }), false,
+     L"in.png"},
 };
 
 class Unwritable : public Codecs, public ::testing::WithParamInterface<UnwritableCase> {};
@@ -420,9 +425,19 @@ TEST_P(Unwritable, IsLeftOutWithAWarning) {
   std::string noise = Noise(page.width * page.height * page.samples, 4);
   page.data.assign(noise.begin(), noise.end());
   page.metadata = c.given;
-  WriteTiffFile(Path(L"in.tif"), {page});
+  if (EndsWith(c.input, L".png")) {
+    PngPicture in;
+    in.width = page.width;
+    in.height = page.height;
+    in.colourType = c.grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
+    in.rows = page.data;
+    in.metadata = c.given;
+    WritePngFile(Path(c.input), in);
+  } else {
+    WriteTiffFile(Path(c.input), {page});
+  }
   ASSERT_FALSE(HasFatalFailure());
-  ProcessResult run = Posterize(L"in.tif", c.output);
+  ProcessResult run = Posterize(c.input, c.output);
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   FileMetadata got;
@@ -441,6 +456,7 @@ TEST_P(Unwritable, IsLeftOutWithAWarning) {
   EXPECT_EQ(got.resolutionUnit, c.carried.resolutionUnit);
   EXPECT_NEAR(got.xResolution, c.carried.xResolution, 0.01);
   EXPECT_EQ(got.texts, c.carried.texts);
+  EXPECT_EQ(got.comments, c.carried.comments);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Unwritable, ::testing::ValuesIn(kUnwritable), CaseName<UnwritableCase>);
