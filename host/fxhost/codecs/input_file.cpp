@@ -60,6 +60,17 @@ bool InputFile::Seek(uint64_t offset) {
 #endif
 }
 
+uint64_t InputFile::Size() {
+#ifdef _WIN32
+  bool ok = _fseeki64(file_, 0, SEEK_END) == 0;
+  long long size = ok ? _ftelli64(file_) : -1;
+#else
+  bool ok = fseeko(file_, 0, SEEK_END) == 0;
+  long long size = ok ? static_cast<long long>(ftello(file_)) : -1;
+#endif
+  return Seek(0) && size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
 std::string FileStart(const std::wstring& path, size_t size) {
   InputFile file(path);
   std::string bytes;

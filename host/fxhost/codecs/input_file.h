@@ -18,6 +18,8 @@ class InputFile {
   FILE* Get() const { return file_; }
   // To an absolute position, past 2 GB too; false when the C library refuses.
   bool Seek(uint64_t offset);
+  // The file's size in bytes (0 when the C library cannot tell), back at its start.
+  uint64_t Size();
 
  private:
   FILE* file_;

@@ -2,11 +2,14 @@
 // JPEG files through libjpeg-turbo: grey stays grey, YCbCr and RGB become BGR in the
 // decoder itself, CMYK and YCCK become CMYK (inverted back where an Adobe marker says
 // the samples are stored inverted, as Photoshop writes them). The ICC profile, Exif
-// block, comments and JFIF density are kept, and the quality and chroma sampling are
-// noted for a JPEG output. Any warning of the decoder (premature end of data, corrupt
-// data) is damage and fails the read.
+// block, comments and JFIF density (else the Exif block's resolution) are kept, and the
+// quality and chroma sampling are noted for a JPEG output. The decoder's warnings are
+// sorted by their message code (kHarmless): those that leave the image data whole
+// (extraneous bytes before a marker, badly numbered ICC markers) are noted on stderr,
+// every other one (premature end of data, corrupt entropy data) is damage and fails
+// the read.
 //
-// libjpeg reports errors and warnings here by longjmp: every libjpeg call runs inside
+// libjpeg reports errors and damage here by longjmp: every libjpeg call runs inside
 // ReadBody, whose objects with destructors live in the caller.
 #include <algorithm>
 #include <csetjmp>
@@ -16,6 +19,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/jpeg_quality.h"
 #include "host/fxhost/codecs/jpeg_read.h"
@@ -26,6 +30,7 @@
 namespace {
 
 struct JpegReader {
+  const std::wstring* path = nullptr;
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errors;
   jmp_buf jump;
@@ -39,9 +44,30 @@ void OnError(j_common_ptr cinfo) {
   longjmp(reader->jump, 1);
 }
 
+// The warnings after which every row is still decoded from whole data, with what the
+// user is told; any other warning means lost or guessed data.
+struct HarmlessWarning {
+  int code;
+  const wchar_t* note;  // nullptr: libjpeg's own text
+};
+const HarmlessWarning kHarmless[] = {
+    {JWRN_EXTRANEOUS_DATA, nullptr},  // junk between markers, skipped
+    {JWRN_BOGUS_ICC, L"the ICC profile left out: its markers are badly numbered"},
+    {JWRN_JFIF_MAJOR, nullptr},       // a later JFIF revision
+};
+
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace messages
-  OnError(cinfo);          // a warning: the data is damaged
+  for (const HarmlessWarning& h : kHarmless)
+    if (cinfo->err->msg_code == h.code) {
+      JpegReader* reader = reinterpret_cast<JpegReader*>(cinfo->client_data);
+      char text[JMSG_LENGTH_MAX] = {};
+      cinfo->err->format_message(cinfo, text);
+      WarnAbout(*reader->path, h.note ? std::wstring(h.note)
+                                      : L"JPEG: " + Widen(text) + L" (the image data is whole)");
+      return;
+    }
+  OnError(cinfo);  // the data is damaged
 }
 
 const char kExif[] = "Exif\0";  // six bytes with the terminator
@@ -70,6 +96,9 @@ void Metadata(jpeg_decompress_struct* cinfo, Image* image) {
     m.unit = cinfo->density_unit == 1 ? ResolutionUnit::Inch : ResolutionUnit::Centimetre;
     m.xResolution = cinfo->X_density;
     m.yResolution = cinfo->Y_density;
+  } else if (ExifResolution(m.exif, &m.xResolution, &m.yResolution, &m.unit)) {
+    // No JFIF density (or only an aspect ratio): the camera's own resolution.
+    m.hasResolution = true;
   }
   image->jpeg.quality = EstimateJpegQuality(cinfo);
   image->jpeg.lumaH = cinfo->comp_info[0].h_samp_factor;
@@ -136,10 +165,12 @@ bool ReadBody(JpegReader* reader, FILE* file, const std::wstring* path, Image* i
 Image ReadJpeg(const std::wstring& path) {
   InputFile file(path);
   JpegReader reader;
+  reader.path = &path;
   reader.cinfo.err = jpeg_std_error(&reader.errors);
   reader.errors.error_exit = OnError;
   reader.errors.emit_message = OnMessage;
   Image image;
+  image.metadata.sourceBytes = file.Size();
   bool ok = false;
   try {
     ok = ReadBody(&reader, file.Get(), &path, &image);

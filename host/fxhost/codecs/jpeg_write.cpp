@@ -2,7 +2,9 @@
 // JPEG through libjpeg-turbo into the output's sink: grey or BGR straight from the
 // image's rows, at the quality asked for, with the chroma sampling of a JPEG input
 // (libjpeg's 4:2:0 otherwise); JFIF density, Exif, ICC profile and comments written
-// as markers.
+// as markers, within the metadata bound (metadata_bound.h). A piece the markers cannot
+// hold (a profile beyond 255 APP2 markers, an Exif block beyond one APP1) is left out
+// with a warning, never written so that it cannot be read back.
 //
 // libjpeg reports errors by longjmp: every libjpeg call runs inside WriteBody, whose
 // objects with destructors live in the caller.
@@ -13,6 +15,8 @@
 
 #include <jpeglib.h>
 
+#include "host/fxhost/codecs/bounded_metadata.h"
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/sink_writer.h"
 #include "host/fxhost/common/error.h"
@@ -75,6 +79,35 @@ void TermDestination(j_compress_ptr cinfo) {
 }
 
 const char kExif[] = "Exif\0";  // six bytes with the terminator
+// A marker holds 65533 bytes; an ICC marker's own header takes 14 of them and its
+// sequence number counts to 255.
+const size_t kMarkerBytes = 65533;
+const size_t kIccBytes = 255 * (kMarkerBytes - 14);
+
+// The metadata as written: within the bound, and what the markers can hold.
+ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) {
+  ImageMetadata m = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
+  if (m.icc.size() > kIccBytes) {
+    WarnAbout(path, L"the ICC profile (" + std::to_wstring(m.icc.size()) +
+                        L" bytes) left out: JPEG holds at most " + std::to_wstring(kIccBytes));
+    m.icc.clear();
+  }
+  if (m.exif.size() > kMarkerBytes - 6) {
+    WarnAbout(path, L"the Exif data (" + std::to_wstring(m.exif.size()) +
+                        L" bytes) left out: more than one JPEG marker holds");
+    m.exif.clear();
+  }
+  std::vector<ImageText> texts;
+  for (ImageText& t : m.texts) {
+    if (t.keyword == "Comment" && t.text.size() > kMarkerBytes)
+      WarnAbout(path, L"a comment (" + std::to_wstring(t.text.size()) +
+                          L" bytes) left out: more than one JPEG marker holds");
+    else
+      texts.push_back(std::move(t));
+  }
+  m.texts.swap(texts);
+  return m;
+}
 
 bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata, int quality) {
   jpeg_compress_struct* cinfo = &w->cinfo;
@@ -112,14 +145,14 @@ bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata,
 
   w->exif = !m.exif.empty() ? m.exif
             : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
-  if (!w->exif.empty() && w->exif.size() <= 65533 - 6) {
+  if (!w->exif.empty()) {
     w->exif.insert(w->exif.begin(), kExif, kExif + 6);
     jpeg_write_marker(cinfo, JPEG_APP0 + 1, w->exif.data(), static_cast<unsigned>(w->exif.size()));
   }
   if (!m.icc.empty())
     jpeg_write_icc_profile(cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
   for (const ImageText& t : m.texts)
-    if (t.keyword == "Comment" && t.text.size() <= 65533)
+    if (t.keyword == "Comment")
       jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(t.text.data()),
                         static_cast<unsigned>(t.text.size()));
 
@@ -144,9 +177,10 @@ void WriteJpeg(ByteSink& sink, const std::wstring& path, const Image& image,
   w.cinfo.err = jpeg_std_error(&w.errors);
   w.errors.error_exit = OnError;
   w.errors.emit_message = OnMessage;
+  const ImageMetadata kept = Writable(path, metadata);
   bool ok = false;
   try {
-    ok = WriteBody(&w, image, &metadata, quality);
+    ok = WriteBody(&w, image, &kept, quality);
   } catch (...) {
     if (w.created) jpeg_destroy_compress(&w.cinfo);
     throw;

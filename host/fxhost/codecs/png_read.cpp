@@ -2,7 +2,9 @@
 // PNG files through libpng: every colour type and bit depth, palettes expanded (a
 // palette of greys only stays grey), 16-bit samples rounded to 8, transparency as an
 // alpha plane, interlaced or not; the profile, colour chunks, resolution, texts and
-// Exif kept. A CRC error in any chunk, a cut file or bad compressed data is an error.
+// Exif kept. A CRC error in a critical chunk, a cut file or bad compressed data is an
+// error; harmless damage (an ancillary chunk whose CRC is wrong, a text whose keyword
+// PNG does not allow) leaves that piece out with a warning, as libpng does by default.
 //
 // libpng reports errors by longjmp: every libpng call runs inside ReadBody, whose
 // objects with destructors live in the caller.
@@ -12,21 +14,26 @@
 
 #include <png.h>
 
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecs/png_keyword.h"
 #include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
 
 struct PngReader {
+  const std::wstring* path = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   char message[256] = {};
   int row = -1;          // the row being read when an error came, -1 before the pixels
   std::vector<uint8_t> buffer;  // one row, or the whole image when interlaced
   std::vector<uint8_t> greys;   // palette index to grey, for a palette of greys
+  bool iccCrcError = false;     // libpng keeps an iCCP whose CRC is wrong: drop it here
 };
 
 void OnError(png_structp png, png_const_charp text) {
@@ -35,17 +42,29 @@ void OnError(png_structp png, png_const_charp text) {
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {
-  // Warnings are about benign oddities (a known-bad sRGB profile, a chunk out of
-  // order); damage is an error by the CRC settings below.
+// libpng warns about what it leaves out or works around: an ancillary chunk with a
+// bad CRC or contents (discarded), a chunk out of order, a known-bad sRGB profile.
+// Damage to the image data is an error (the CRC settings in ReadBody).
+void OnWarning(png_structp png, png_const_charp text) {
+  PngReader* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+  std::string what = text ? text : "unknown warning";
+  const std::string crc = ": CRC error";
+  if (what.size() > crc.size() && what.compare(what.size() - crc.size(), crc.size(), crc) == 0) {
+    if (what.compare(0, 4, "iCCP") == 0) reader->iccCrcError = true;
+    WarnAbout(*reader->path, L"damaged " + Widen(what.substr(0, what.size() - crc.size()).c_str()) +
+                                 L" chunk (CRC error) left out");
+  } else {
+    WarnAbout(*reader->path, L"PNG: " + Widen(what.c_str()));
+  }
 }
 
-void Metadata(png_structp png, png_infop info, ImageMetadata* m) {
+void Metadata(png_structp png, png_infop info, bool iccDamaged, ImageMetadata* m) {
   png_charp name = nullptr;
   int compression = 0;
   png_bytep profile = nullptr;
   png_uint_32 length = 0;
-  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length)
+  if (!iccDamaged && png_get_iCCP(png, info, &name, &compression, &profile, &length) &&
+      profile && length)
     m->icc.assign(profile, profile + length);
   png_fixed_point gamma = 0;
   if (png_get_gAMA_fixed(png, info, &gamma)) {
@@ -81,14 +100,31 @@ void Metadata(png_structp png, png_infop info, ImageMetadata* m) {
   }
 }
 
-void Texts(png_structp png, png_infop info, ImageMetadata* m) {
+// The texts: tEXt and zTXt as Latin-1, iTXt as UTF-8 with its language and translated
+// keyword. One whose keyword PNG does not allow (blank, a control byte) is left out.
+void Texts(png_structp png, png_infop info, const std::wstring& path, ImageMetadata* m) {
   png_textp texts = nullptr;
   int count = png_get_text(png, info, &texts, nullptr);
   m->texts.clear();
   for (int i = 0; i < count; ++i) {
     const png_text& t = texts[i];
-    size_t length = t.compression > 0 ? t.itxt_length : t.text_length;
-    m->texts.push_back({t.key ? t.key : "", std::string(t.text ? t.text : "", t.text ? length : 0)});
+    std::string keyword = t.key ? t.key : "";
+    if (!IsPngKeyword(keyword)) {
+      WarnAbout(path, L"a text with an invalid keyword (blank, a control byte or too long) "
+                      L"left out");
+      continue;
+    }
+    bool international = t.compression >= PNG_ITXT_COMPRESSION_NONE;
+    size_t length = international ? t.itxt_length : t.text_length;
+    ImageText text;
+    text.keyword = keyword;
+    text.text.assign(t.text ? t.text : "", t.text ? length : 0);
+    text.utf8 = international;
+    if (international) {
+      text.language = t.lang ? t.lang : "";
+      text.translatedKeyword = t.lang_key ? t.lang_key : "";
+    }
+    m->texts.push_back(text);
   }
 }
 
@@ -99,7 +135,14 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_init_io(png, file);
-  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  // No one chunk decompresses to more than the whole metadata bound (a zTXt or iCCP
+  // beyond it is left out with libpng's warning); no chunk of a whole file is that long.
+  png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(
+                                    MetadataLimitFor(image->metadata.sourceBytes)));
+  // A bad CRC fails the read in a critical chunk (header, palette, image data); an
+  // ancillary chunk with one is left out with a warning.
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
+  png_set_benign_errors(png, 1);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, type = 0, interlace = 0;
@@ -127,7 +170,7 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   CheckImageSize(*path, width, height, channels + (alpha ? 1 : 0));
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
-  Metadata(png, info, &image->metadata);
+  Metadata(png, info, reader->iccCrcError, &image->metadata);
 
   if (greyPalette) {
     png_set_packing(png);  // indices of 1, 2 or 4 bits one byte each
@@ -177,7 +220,7 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   }
   reader->row = static_cast<int>(height);
   png_read_end(png, info);  // the chunks after the pixels, up to IEND
-  Texts(png, info, &image->metadata);
+  Texts(png, info, *path, &image->metadata);
   return true;
 }
 
@@ -186,6 +229,7 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
 Image ReadPng(const std::wstring& path) {
   InputFile file(path);
   PngReader reader;
+  reader.path = &path;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
   if (reader.png) reader.info = png_create_info_struct(reader.png);
   if (!reader.info) {
@@ -195,6 +239,7 @@ Image ReadPng(const std::wstring& path) {
   Image image;
   bool ok = false;
   try {
+    image.metadata.sourceBytes = file.Size();
     ok = ReadBody(&reader, file.Get(), &path, &image);
   } catch (...) {
     png_destroy_read_struct(&reader.png, &reader.info, nullptr);

@@ -4,6 +4,12 @@
 // bit depth that holds it, with a transparency table when it has alpha; otherwise
 // truecolour. Grey stays grey, with alpha as grey+alpha.
 //
+// Metadata: the profile (or sRGB), gAMA, cHRM, pHYs, eXIf and the texts, within the
+// metadata bound (metadata_bound.h); texts stay as they came, Latin-1 as tEXt (zTXt when
+// long) and UTF-8 as iTXt with its language tag and translated keyword. What PNG cannot
+// hold (a keyword it does not allow, a resolution beyond its 31-bit range) is left out
+// with a warning rather than written so that it cannot be read back.
+//
 // libpng writes the header and metadata chunks; the image data is deflated by several
 // threads at once (png_deflate) and written as IDAT chunks. Measured on a 24-megapixel
 // photograph posterized to 4 levels (see the README): palette indices compress best
@@ -22,7 +28,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "host/fxhost/codecs/bounded_metadata.h"
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/png_deflate.h"
+#include "host/fxhost/codecs/png_keyword.h"
 #include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecs/sink_writer.h"
 #include "host/fxhost/common/error.h"
@@ -37,8 +46,9 @@ const int kTruecolourLevel = 6;
 const size_t kIdatBytes = 1 << 20;
 
 struct PngWriter {
-  explicit PngWriter(ByteSink& sink) : out(sink) {}
+  PngWriter(ByteSink& sink, const std::wstring& name) : out(sink), path(name) {}
   SinkWriter out;
+  const std::wstring& path;
   png_structp png = nullptr;
   png_infop info = nullptr;
   char message[256] = {};
@@ -57,7 +67,11 @@ void OnError(png_structp png, png_const_charp text) {
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// What libpng leaves out rather than failing (a profile unfit for the image) is said.
+void OnWarning(png_structp png, png_const_charp text) {
+  PngWriter* w = static_cast<PngWriter*>(png_get_error_ptr(png));
+  WarnAbout(w->path, L"PNG: " + Widen(text ? text : "unknown warning") + L" (not written)");
+}
 
 void OnWrite(png_structp png, png_bytep data, png_size_t size) {
   PngWriter* w = static_cast<PngWriter*>(png_get_io_ptr(png));
@@ -69,6 +83,13 @@ void OnWrite(png_structp png, png_bytep data, png_size_t size) {
 
 void OnFlush(png_structp) {}
 
+// A resolution in pixels per unit as pHYs stores it (1..2^31-1); 0 when it cannot.
+png_uint_32 PhysValue(double perUnit) {
+  if (!(perUnit >= 0.5 && perUnit <= 2147483647.0)) return 0;
+  return static_cast<png_uint_32>(std::lround(perUnit));
+}
+
+// libpng copies what it is given (texts, profile, Exif) into its own structure.
 void SetMetadata(PngWriter* w, const ImageMetadata& m) {
   png_structp png = w->png;
   png_infop info = w->info;
@@ -85,23 +106,37 @@ void SetMetadata(PngWriter* w, const ImageMetadata& m) {
   if (m.hasResolution) {
     double perUnit = m.unit == ResolutionUnit::Inch ? 100.0 / 2.54
                      : m.unit == ResolutionUnit::Centimetre ? 100.0 : 1.0;
-    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(m.xResolution * perUnit)),
-                 static_cast<png_uint_32>(std::lround(m.yResolution * perUnit)),
-                 m.unit == ResolutionUnit::None ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER);
+    png_uint_32 x = PhysValue(m.xResolution * perUnit), y = PhysValue(m.yResolution * perUnit);
+    if (x && y)
+      png_set_pHYs(png, info, x, y,
+                   m.unit == ResolutionUnit::None ? PNG_RESOLUTION_UNKNOWN : PNG_RESOLUTION_METER);
+    else
+      WarnAbout(w->path, L"the resolution left out: beyond what PNG can hold");
   }
   w->exif = !m.exif.empty() ? m.exif
             : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
   if (!w->exif.empty())
     png_set_eXIf_1(png, info, static_cast<png_uint_32>(w->exif.size()), w->exif.data());
-  for (const ImageText& t : m.texts) {
+  for (const ImageText& kept : m.texts) {
+    if (!IsPngKeyword(kept.keyword)) {
+      WarnAbout(w->path, L"a text with a keyword PNG does not allow left out");
+      continue;
+    }
     png_text text;
     memset(&text, 0, sizeof text);
-    // Keywords are 1 to 79 bytes; long texts are compressed.
-    if (t.keyword.empty() || t.keyword.size() > 79) continue;
-    text.compression = t.text.size() > 1024 ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
-    text.key = const_cast<char*>(t.keyword.c_str());
-    text.text = const_cast<char*>(t.text.c_str());
-    text.text_length = t.text.size();
+    // Long texts are compressed.
+    bool compress = kept.text.size() > 1024;
+    text.key = const_cast<char*>(kept.keyword.c_str());
+    text.text = const_cast<char*>(kept.text.c_str());
+    if (kept.utf8) {
+      text.compression = compress ? PNG_ITXT_COMPRESSION_zTXt : PNG_ITXT_COMPRESSION_NONE;
+      text.itxt_length = kept.text.size();
+      text.lang = const_cast<char*>(kept.language.c_str());
+      text.lang_key = const_cast<char*>(kept.translatedKeyword.c_str());
+    } else {
+      text.compression = compress ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+      text.text_length = kept.text.size();
+    }
     w->texts.push_back(text);
   }
   if (!w->texts.empty()) png_set_text(png, info, w->texts.data(), static_cast<int>(w->texts.size()));
@@ -232,18 +267,21 @@ bool WriteBody(PngWriter* w, const Image& image, const ImageMetadata* metadata) 
 
 void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
               const ImageMetadata& metadata) {
-  PngWriter w(sink);
+  // Within the bound, before any libpng call.
+  const ImageMetadata kept = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
+  PngWriter w(sink, path);
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnError, OnWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
   if (!w.info) {
     png_destroy_write_struct(&w.png, nullptr);
     Fail(L"cannot write " + path + L": out of memory");
   }
-  // A profile libpng finds unfit for the image is left out rather than failing.
+  // A profile libpng finds unfit for the image is left out (with a warning) rather
+  // than failing.
   png_set_benign_errors(w.png, 1);
   bool ok = false;
   try {
-    ok = WriteBody(&w, image, &metadata);
+    ok = WriteBody(&w, image, &kept);
   } catch (...) {
     png_destroy_write_struct(&w.png, &w.info);
     throw;

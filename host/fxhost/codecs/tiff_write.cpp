@@ -4,10 +4,13 @@
 // predictor) is kept where libtiff can write it, otherwise the pixels are stored
 // uncompressed. Profile, resolution, orientation and description are tags; an Exif IFD
 // is written after libtiff has finished the file, and its directory entry pointed at it.
+// All pages' metadata together stays within the metadata bound (metadata_bound.h); what
+// exceeds it is left out with a warning.
 #include <cstring>
 
 #include <tiffio.h>
 
+#include "host/fxhost/codecs/bounded_metadata.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
@@ -88,7 +91,7 @@ struct PageWriter {
          L")");
   }
 
-  void Write(const Image& image, int page, int pages, bool strip) {
+  void Write(const Image& image, const ImageMetadata& m, int page, int pages, bool strip) {
     TIFF* t = tiff;
     const int channels = ChannelCount(image.kind);
     const bool alpha = !image.alpha.empty();
@@ -122,7 +125,6 @@ struct PageWriter {
       TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
     }
     if (!strip) {
-      const ImageMetadata& m = image.metadata;
       if (!m.icc.empty())
         TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(m.icc.size()), m.icc.data());
       if (m.hasResolution) {
@@ -171,16 +173,14 @@ uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 
 // Appends each page's Exif IFD and points the page's Exif entry at it; false when the
 // sink fails or the file is not as libtiff writes it (little-endian, classic).
-bool AppendExif(ByteSink& sink, const Image& image, bool strip) {
+bool AppendExif(ByteSink& sink, const std::vector<ImageMetadata>& pages, bool strip) {
   if (strip) return true;
-  std::vector<const Image*> pages = {&image};
-  for (const Image& page : image.pages) pages.push_back(&page);
   uint8_t header[8];
   if (!sink.Seek(0) || sink.Read(header, 8) != 8 || header[0] != 'I') return false;
   uint32_t directory = Le32(header + 4);
-  for (const Image* page : pages) {
+  for (const ImageMetadata& page : pages) {
     if (directory == 0) return false;
-    std::vector<ExifEntry> entries = ExifIfdOfBlock(page->metadata.exif);
+    std::vector<ExifEntry> entries = ExifIfdOfBlock(page.exif);
     uint8_t two[2];
     if (!sink.Seek(directory) || sink.Read(two, 2) != 2) return false;
     uint32_t count = two[0] | two[1] << 8;
@@ -216,13 +216,21 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
     if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
     Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages.Error() + L")");
   }
+  // Each page's metadata as written, from one budget for the whole file.
+  std::vector<ImageMetadata> kept;
+  if (!strip) {
+    std::vector<const ImageMetadata*> given = {&image.metadata};
+    for (const Image& page : image.pages) given.push_back(&page.metadata);
+    kept = BoundedMetadata(path, given, ExifLayout::Ifd);
+  }
+  const ImageMetadata none;
   PageWriter writer{path, sink, out.Get(), &messages};
   int pages = 1 + static_cast<int>(image.pages.size());
-  writer.Write(image, 0, pages, strip);
+  writer.Write(image, strip ? none : kept[0], 0, pages, strip);
   for (size_t i = 0; i < image.pages.size(); ++i)
-    writer.Write(image.pages[i], static_cast<int>(i + 1), pages, strip);
+    writer.Write(image.pages[i], strip ? none : kept[i + 1], static_cast<int>(i + 1), pages, strip);
   if (!out.Close()) writer.Failed(L"finishing the file");
-  if (!AppendExif(sink, image, strip) && !sink.Failed())
+  if (!AppendExif(sink, kept, strip) && !sink.Failed())
     Fail(L"cannot write " + path + L": the Exif data cannot be placed in the file");
   if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
 }

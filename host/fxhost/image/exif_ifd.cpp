@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/fxhost/image/metadata_bound.h"
+
 namespace {
 
 const uint16_t kExifPointer = 0x8769;
@@ -39,14 +41,31 @@ bool IsPointer(uint16_t tag) {
 
 }  // namespace
 
-std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset) {
+std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset,
+                                      size_t* leftOut) {
   std::vector<ExifEntry> entries;
+  if (leftOut) *leftOut = 0;
   uint8_t two[2];
   if (!read(offset, 2, two)) return entries;
   size_t count = Get(two, 2, little);
   if (count > kMaxEntries) return entries;
   std::vector<uint8_t> table(count * 12);
   if (count && !read(offset + 2, table.size(), table.data())) return entries;
+  // The values copied out are bounded as the metadata of an output is
+  // (metadata_bound.h), against the furthest byte the IFD reaches in the file: a size
+  // the file has at least. Entries that share one value count every time.
+  uint64_t reach = offset + 2 + table.size();
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = &table[i * 12];
+    size_t part = 0;
+    size_t size = TypeSize(static_cast<uint16_t>(Get(e + 2, 2, little)), &part);
+    uint32_t n = Get(e + 4, 4, little);
+    if (size == 0 || n > kMaxValueBytes / size || size * n <= 4) continue;
+    uint64_t end = static_cast<uint64_t>(Get(e + 8, 4, little)) + size * n;
+    uint8_t last;
+    if (end > reach && read(end - 1, 1, &last)) reach = end;
+  }
+  uint64_t budget = MetadataLimitFor(reach);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* e = &table[i * 12];
     ExifEntry entry;
@@ -57,12 +76,17 @@ std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t 
     size_t size = TypeSize(entry.type, &part);
     if (size == 0 || IsPointer(entry.tag) || entry.count > kMaxValueBytes / size) continue;
     size_t bytes = size * entry.count;
+    if (bytes + 12 > budget) {
+      if (leftOut) ++*leftOut;
+      continue;
+    }
     entry.value.resize(bytes);
     if (bytes <= 4) {
       std::copy(e + 8, e + 8 + bytes, entry.value.begin());
     } else if (!read(Get(e + 8, 4, little), bytes, entry.value.data())) {
       continue;
     }
+    budget -= bytes + 12;
     if (!little)  // to little-endian, part by part
       for (size_t at = 0; part > 1 && at + part <= bytes; at += part)
         std::reverse(entry.value.begin() + at, entry.value.begin() + at + part);
@@ -71,7 +95,8 @@ std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t 
   return entries;
 }
 
-std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif) {
+std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif, size_t* leftOut) {
+  if (leftOut) *leftOut = 0;
   if (exif.size() < 8) return {};
   bool little = exif[0] == 'I';
   if (!little && exif[0] != 'M') return {};
@@ -88,7 +113,7 @@ std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif) {
   for (size_t i = 0; i < count && i < kMaxEntries; ++i) {
     uint8_t e[12];
     if (!read(ifd0 + 2 + i * 12, 12, e)) return {};
-    if (Get(e, 2, little) == kExifPointer) return ReadIfdEntries(read, little, Get(e + 8, 4, little));
+    if (Get(e, 2, little) == kExifPointer) return ReadIfdEntries(read, little, Get(e + 8, 4, little), leftOut);
   }
   return {};
 }

@@ -22,10 +22,14 @@ struct ExifEntry {
 typedef std::function<bool(uint64_t offset, size_t size, uint8_t* out)> ReadAt;
 
 // The entries of the IFD at offset in a TIFF-structured file or block; empty when it
-// cannot be read.
-std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset);
+// cannot be read. The values copied out stay within the metadata bound
+// (metadata_bound.h) of the bytes the IFD reaches; *leftOut (when given) counts the
+// entries left out for it.
+std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset,
+                                      size_t* leftOut = nullptr);
 // The Exif IFD's entries of an Exif block (through IFD0's pointer, tag 0x8769).
-std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif);
+std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif,
+                                      size_t* leftOut = nullptr);
 // A little-endian Exif block: IFD0 with the orientation (when 1..8) and the pointer to
 // an Exif IFD holding entries (when there are any).
 std::vector<uint8_t> ExifBlockOf(const std::vector<ExifEntry>& entries, int orientation);

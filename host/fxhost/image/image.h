@@ -18,11 +18,15 @@ enum class ImageKind { Grey, Rgb, Cmyk };
 enum class ResolutionUnit { None, Inch, Centimetre };
 
 // One text of a file: a PNG text chunk (keyword and text), a JPEG comment (keyword
-// "Comment") or a TIFF description (keyword "Description"). Bytes as stored (Latin-1
-// or UTF-8).
+// "Comment") or a TIFF description (keyword "Description"). Bytes as stored: Latin-1
+// (or unknown) unless utf8, which a PNG international text (iTXt) is, with its language
+// tag and translated keyword.
 struct ImageText {
   std::string keyword;
   std::string text;
+  bool utf8 = false;
+  std::string language = "";      // iTXt only: "en-GB"; may be empty
+  std::string translatedKeyword = "";  // iTXt only, UTF-8; may be empty
 };
 
 // What the file says about its pixels, carried to the output where its type can
@@ -44,6 +48,9 @@ struct ImageMetadata {
   uint32_t chromaticities[8] = {};
   int srgbIntent = -1;
   std::vector<ImageText> texts;
+  // The input file's size in bytes, which bounds the metadata an output carries
+  // (metadata_bound.h); 0: not known.
+  uint64_t sourceBytes = 0;
 };
 
 // How a JPEG input was encoded, so that a JPEG output can keep it.

@@ -1,0 +1,13 @@
+// host/fxhost/codecs/codec_warning.h
+// A note on stderr about a file whose pixels are read or written whole but one piece of
+// it is not (a damaged text chunk left out, a profile too large for the output...): the
+// run goes on, and the user learns what was dropped and why.
+#ifndef POSTER_FXHOST_CODEC_WARNING_H
+#define POSTER_FXHOST_CODEC_WARNING_H
+
+#include <string>
+
+// "fxhost: warning: PATH: WHAT" and a line end, to stderr (UTF-8).
+void WarnAbout(const std::wstring& path, const std::wstring& what);
+
+#endif

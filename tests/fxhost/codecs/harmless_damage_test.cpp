@@ -1,0 +1,245 @@
+// tests/fxhost/codecs/harmless_damage_test.cpp
+// Harmless damage: the pixels are whole, so the image is written, the bad piece left
+// out and a warning given on stderr. Files are made through the libraries and then
+// patched here (a chunk's CRC changed, a keyword replaced, markers renumbered).
+#include "tests/fxhost/codecs/codecs_fixture.h"
+
+#include <png.h>
+#include <zlib.h>
+
+namespace {
+
+uint32_t Big32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
+         static_cast<uint8_t>(b[at + 1]) << 16 | static_cast<uint8_t>(b[at + 2]) << 8 |
+         static_cast<uint8_t>(b[at + 3]);
+}
+
+// The offset of the first PNG chunk of a type (its length field), npos when none.
+size_t FindChunk(const std::string& png, const char* type) {
+  for (size_t at = 8; at + 12 <= png.size(); at += 12 + Big32(png, at))
+    if (png.compare(at + 4, 4, type) == 0) return at;
+  return std::string::npos;
+}
+
+void SetCrc(std::string* png, size_t chunk) {
+  uint32_t length = Big32(*png, chunk);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png->data() + chunk + 4), length + 4);
+  for (int i = 0; i < 4; ++i)
+    (*png)[chunk + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+}
+
+enum class PngPatch { FlipCrc, KeywordBlank, KeywordControl };
+
+struct PngDamageCase {
+  const char* name;
+  const char* chunk;  // the chunk patched (the first of its type)
+  PngPatch patch;
+  const char* message;
+};
+
+const PngDamageCase kPngDamage[] = {
+    {"iccp_crc", "iCCP", PngPatch::FlipCrc, "damaged iCCP chunk (CRC error) left out"},
+    {"text_crc", "tEXt", PngPatch::FlipCrc, "damaged tEXt chunk (CRC error) left out"},
+    {"ztxt_crc", "zTXt", PngPatch::FlipCrc, "damaged zTXt chunk (CRC error) left out"},
+    {"phys_crc", "pHYs", PngPatch::FlipCrc, "damaged pHYs chunk (CRC error) left out"},
+    {"exif_crc", "eXIf", PngPatch::FlipCrc, "damaged eXIf chunk (CRC error) left out"},
+    {"keyword_blank", "tEXt", PngPatch::KeywordBlank, "a text with an invalid keyword"},
+    {"keyword_control_byte", "tEXt", PngPatch::KeywordControl, "a text with an invalid keyword"},
+};
+
+class PngHarmlessDamage : public Codecs, public ::testing::WithParamInterface<PngDamageCase> {};
+
+TEST_P(PngHarmlessDamage, WritesTheImageWithoutTheBadChunk) {
+  const PngDamageCase& c = GetParam();
+  PngPicture in;
+  in.width = 20;
+  in.height = 20;  // noise: more than 256 colours, so the output stays truecolour
+  in.colourType = PNG_COLOR_TYPE_RGB;
+  std::string noise = Noise(in.width * in.height * 3, 5);
+  in.rows.assign(noise.begin(), noise.end());
+  FileMetadata& m = in.metadata;
+  m.icc = IccProfile("RGB ", 400);
+  m.resolutionUnit = 3;
+  m.xResolution = 11811;
+  m.yResolution = 11811;
+  m.exif = ExifBlock(1, "firmware", "2023:06:14 18:02:33");
+  // "T" is a tEXt, the long one libpng compresses as zTXt (by the writer's rule), "Note".
+  m.texts = {{"T", "short text"}, {"Author", "A. Photographer"}};
+  WritePngFile(Path(L"in.png"), in);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string bytes = ReadBytes(Path(L"in.png"));
+  if (std::string(c.chunk) == "zTXt") {
+    // Turn the tEXt "T" into a zTXt of the same text.
+    size_t at = FindChunk(bytes, "tEXt");
+    ASSERT_NE(at, std::string::npos);
+    std::string text = "short text";
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(text.size())));
+    uLongf size = static_cast<uLongf>(packed.size());
+    ASSERT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
+                       static_cast<uLong>(text.size())), Z_OK);
+    std::string data = std::string("T\0\0", 3) + std::string(packed.begin(), packed.begin() + size);
+    std::string chunk(8, '\0');
+    for (int i = 0; i < 4; ++i) chunk[i] = static_cast<char>(data.size() >> (24 - 8 * i));
+    chunk.replace(4, 4, "zTXt");
+    chunk += data + std::string(4, '\0');
+    bytes.replace(at, 12 + Big32(bytes, at), chunk);
+    SetCrc(&bytes, at);
+  }
+  size_t at = FindChunk(bytes, c.chunk);
+  ASSERT_NE(at, std::string::npos) << c.chunk;
+  if (c.patch == PngPatch::FlipCrc) {
+    bytes[at + 8 + Big32(bytes, at)] ^= 0x01;
+  } else {
+    ASSERT_EQ(bytes[at + 8], 'T');  // the one-byte keyword
+    bytes[at + 8] = c.patch == PngPatch::KeywordBlank ? ' ' : '\x01';
+    SetCrc(&bytes, at);
+  }
+  WriteBytes(Path(L"in.png"), bytes);
+
+  ProcessResult run = Posterize(L"in.png", L"out.png");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("in.png"), std::string::npos) << "the warning names the file: " << run.err;
+  PngPicture out;
+  ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
+  EXPECT_EQ(out.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_TRUE(out.rows == in.rows) << "the pixels differ";
+  // The damaged piece is gone, the rest kept.
+  const std::string chunk = c.chunk;
+  const FileMetadata& got = out.metadata;
+  EXPECT_EQ(got.icc.empty(), chunk == "iCCP");
+  EXPECT_EQ(got.resolutionUnit == 0, chunk == "pHYs");
+  EXPECT_EQ(got.exif.empty(), chunk == "eXIf");
+  std::vector<std::pair<std::string, std::string>> texts = {{"Author", "A. Photographer"}};
+  if (chunk != "tEXt" && chunk != "zTXt") texts.insert(texts.begin(), {"T", "short text"});
+  EXPECT_EQ(got.texts, texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, PngHarmlessDamage, ::testing::ValuesIn(kPngDamage),
+                         CaseName<PngDamageCase>);
+
+// ---- JPEG
+
+// The offset of the first marker segment FF code after start, npos when none.
+size_t FindMarker(const std::string& jpeg, uint8_t code, size_t start = 2) {
+  for (size_t at = start; at + 4 <= jpeg.size();) {
+    if (static_cast<uint8_t>(jpeg[at]) != 0xFF) return std::string::npos;
+    if (static_cast<uint8_t>(jpeg[at + 1]) == code) return at;
+    if (static_cast<uint8_t>(jpeg[at + 1]) == 0xDA) return std::string::npos;  // the scan
+    at += 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+  }
+  return std::string::npos;
+}
+
+size_t SegmentSize(const std::string& jpeg, size_t at) {
+  return 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+}
+
+enum class JpegPatch { JunkBeforeMarker, IccNumberedZero, IccDuplicated, IccBadCount, IccAfterSof };
+
+struct JpegWarningCase {
+  const char* name;
+  JpegPatch patch;
+  const char* message;  // on stderr; nullptr: none expected
+  bool iccKept;
+};
+
+const JpegWarningCase kJpegWarnings[] = {
+    {"extraneous_bytes_before_a_marker", JpegPatch::JunkBeforeMarker, "extraneous bytes before marker", true},
+    {"icc_marker_numbered_zero", JpegPatch::IccNumberedZero, "ICC profile left out", false},
+    {"icc_markers_duplicated", JpegPatch::IccDuplicated, "ICC profile left out", false},
+    {"icc_markers_bad_count", JpegPatch::IccBadCount, "ICC profile left out", false},
+    {"icc_marker_after_sof", JpegPatch::IccAfterSof, nullptr, true},
+};
+
+class JpegHarmlessWarning : public Codecs, public ::testing::WithParamInterface<JpegWarningCase> {};
+
+TEST_P(JpegHarmlessWarning, DecodesEveryRowAndSaysWhatWasOdd) {
+  const JpegWarningCase& c = GetParam();
+  JpegPicture in;
+  in.width = 48;
+  in.height = 32;
+  for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 7 + i / 50));
+  in.metadata.icc = IccProfile("RGB ", 70000);  // two APP2 markers
+  WriteJpegFile(Path(L"in.jpg"), in);
+  ASSERT_FALSE(HasFatalFailure());
+  JpegPicture decoded;  // libjpeg's decode of the whole file
+  ASSERT_TRUE(ReadJpegFile(Path(L"in.jpg"), &decoded));
+
+  std::string bytes = ReadBytes(Path(L"in.jpg"));
+  size_t first = FindMarker(bytes, 0xE2);
+  ASSERT_NE(first, std::string::npos);
+  size_t second = FindMarker(bytes, 0xE2, first + SegmentSize(bytes, first));
+  ASSERT_NE(second, std::string::npos);
+  // An ICC marker: FF E2, length, "ICC_PROFILE\0", sequence number, count.
+  const size_t seq = 4 + 12, count = 4 + 13;
+  switch (c.patch) {
+    case JpegPatch::JunkBeforeMarker: {
+      size_t dqt = FindMarker(bytes, 0xDB);
+      ASSERT_NE(dqt, std::string::npos);
+      bytes.insert(dqt, "\x12\x34\x56", 3);
+      break;
+    }
+    case JpegPatch::IccNumberedZero: bytes[first + seq] = 0; break;
+    case JpegPatch::IccDuplicated: bytes[second + seq] = 1; break;
+    case JpegPatch::IccBadCount: bytes[second + count] = 3; break;
+    case JpegPatch::IccAfterSof: {
+      size_t sof = FindMarker(bytes, 0xC0);
+      ASSERT_NE(sof, std::string::npos);
+      ASSERT_LT(second, sof);
+      std::string icc = bytes.substr(first, second + SegmentSize(bytes, second) - first);
+      bytes.insert(sof + SegmentSize(bytes, sof), icc);
+      bytes.erase(first, icc.size());
+      break;
+    }
+  }
+  WriteBytes(Path(L"in.jpg"), bytes);
+
+  ProcessResult run = Posterize(L"in.jpg", L"out.tif");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  if (c.message) {
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
+  }
+  Expected e;
+  e.photometric = PHOTOMETRIC_RGB;
+  e.samples = 3;
+  e.data = decoded.samples;
+  ExpectWritten(L"out.tif", in.width, in.height, e);
+  std::vector<TiffPage> pages;
+  ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].metadata.icc, c.iccKept ? in.metadata.icc : std::vector<uint8_t>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Warnings, JpegHarmlessWarning, ::testing::ValuesIn(kJpegWarnings),
+                         CaseName<JpegWarningCase>);
+
+// Corrupt entropy data still fails: a warning that means lost data is damage.
+TEST_F(Codecs, JpegCorruptEntropyDataStillFails) {
+  JpegPicture in;
+  in.width = 64;
+  in.height = 64;
+  std::string noise = Noise(in.width * in.height * 3, 3);
+  in.samples.assign(noise.begin(), noise.end());
+  WriteJpegFile(Path(L"in.jpg"), in);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string bytes = ReadBytes(Path(L"in.jpg"));
+  size_t sos = bytes.find("\xFF\xDA");
+  ASSERT_NE(sos, std::string::npos);
+  // A run of 0xFF 0x00 pairs (stuffed 1 bits) in the middle of the scan: no valid
+  // Huffman code is all ones.
+  size_t middle = sos + (bytes.size() - sos) / 2;
+  for (size_t i = 0; i < 16; i += 2) {
+    bytes[middle + i] = '\xFF';
+    bytes[middle + i + 1] = '\0';
+  }
+  WriteBytes(Path(L"in.jpg"), bytes);
+  ProcessResult run = Posterize(L"in.jpg", L"out.tif");
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.err.find("Corrupt JPEG data"), std::string::npos) << run.err;
+  EXPECT_EQ(Files(), std::vector<std::wstring>{L"in.jpg"}) << "nothing is written";
+}
+
+}  // namespace
