@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/output_type.h"
 #include "host/fxhost/command/batch.h"
 #include "host/fxhost/command/help.h"
@@ -69,6 +70,8 @@ int Run(int argc, wchar_t** argv) {
 
 int wmain(int argc, wchar_t** argv) {
   InstallCrashBackstop();
+  // The codecs' notes on dropped pieces go to the console as every other line does.
+  SetWarningSink(WriteErr);
   try {
     return Run(argc, argv);
   } catch (const HostError& error) {

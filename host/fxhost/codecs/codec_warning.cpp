@@ -5,8 +5,19 @@
 
 #include "host/fxhost/codecs/input_file.h"
 
-void WarnAbout(const std::wstring& path, const std::wstring& what) {
-  std::string line = NarrowPath(L"fxhost: warning: " + path + L": " + what) + "\n";
-  fputs(line.c_str(), stderr);
+namespace {
+
+void WriteUtf8(const std::wstring& line) {
+  fputs(NarrowPath(line).c_str(), stderr);
   fflush(stderr);
+}
+
+WarningSink warningSink = WriteUtf8;
+
+}  // namespace
+
+void SetWarningSink(WarningSink sink) { warningSink = sink ? sink : WriteUtf8; }
+
+void WarnAbout(const std::wstring& path, const std::wstring& what) {
+  warningSink(L"fxhost: warning: " + path + L": " + what + L"\n");
 }

@@ -7,7 +7,12 @@
 
 #include <string>
 
-// "fxhost: warning: PATH: WHAT" and a line end, to stderr (UTF-8).
+// "fxhost: warning: PATH: WHAT" and a line end, through the warning sink.
 void WarnAbout(const std::wstring& path, const std::wstring& what);
+
+// Where the notes go: the host's own console writer, set once at start; without one
+// (the native build, the fuzzers) they go to stderr as UTF-8.
+typedef void (*WarningSink)(const std::wstring& line);
+void SetWarningSink(WarningSink sink);
 
 #endif
