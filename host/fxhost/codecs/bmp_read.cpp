@@ -33,6 +33,7 @@ struct Source {
 // n bytes at offset into out; false when the file ends first.
 bool ReadAt(const Source& s, uint64_t offset, uint8_t* out, size_t n) {
   if (offset > s.size || n > s.size - offset) return false;
+  if (n == 0) return true;
   if (s.memory) {
     memcpy(out, s.memory + offset, n);
     return true;
@@ -225,7 +226,6 @@ void Decoder::ParseHeaders() {
     int count = c == kAlphaBitFields ? 4 : 3;
     if (size >= 52) {
       for (int i = 0; i < 4 && 40 + 4 * i + 4 <= static_cast<int>(size); ++i) l.masks[i] = U32(h + 40 + 4 * i);
-      if (c == kBitFields && size < 56) l.masks[3] = 0;
     } else {
       uint8_t masks[16];
       Read(l.headersEnd, masks, 4 * count, L"bit masks");

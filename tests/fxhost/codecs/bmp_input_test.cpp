@@ -222,6 +222,29 @@ std::vector<BmpCase> Cases() {
   for (uint32_t& p : zeroAlpha.want.pixels) p = kOpaque | (p & 0xFFFFFF);
   cases.push_back(zeroAlpha);
 
+  // A palette beside direct colour is passed over.
+  BmpCase suggested = Fields("fields_565_with_a_palette", 40, 16, kBmpBitFields, {0xF800, 0x7E0, 0x1F, 0});
+  suggested.file.palette = Colours(3);
+  suggested.file.coloursUsed = 3;
+  cases.push_back(suggested);
+
+  // OS/2's 24-bit runs: a count and one BGR colour, or a count of colours as stored.
+  BmpCase rle24;
+  rle24.name = "os2_rle24";
+  rle24.file.headerSize = 64;
+  rle24.file.width = 5;
+  rle24.file.height = 2;
+  rle24.file.bits = 24;
+  rle24.file.compression = 4;
+  rle24.file.pixels = Bytes({2, 0x10, 0x20, 0x30, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,  // bottom row
+                             1, 0xAA, 0xBB, 0xCC, 0, 1});  // one pixel, end of bitmap
+  rle24.want.width = 5;
+  rle24.want.height = 2;
+  rle24.want.alpha = true;
+  rle24.want.pixels = {kOpaque | 0xCCBBAA, 0, 0, 0, 0,
+                       kOpaque | 0x302010, kOpaque | 0x302010, kOpaque | 0x030201, kOpaque | 0x060504, kOpaque | 0x090807};
+  cases.push_back(rle24);
+
   // Pixels after a gap: the offset, not the palette's end, says where they start.
   BmpCase gap = Paletted("pixels_after_a_gap", 40, 8, Colours(9), true);
   gap.file.pixels = "gap!" + gap.file.pixels;
