@@ -46,23 +46,29 @@ std::vector<uint32_t> Greys(size_t n) {
   return palette;
 }
 
-// An indexed file of 7 x 3 at bits, its indexes spread over the palette.
-BmpCase Paletted(const std::string& name, uint32_t headerSize, int bits, const std::vector<uint32_t>& palette,
-                 bool countGiven, bool topDown = false) {
-  const int w = 7, h = 3;
+// A case of w x h pixels at bits, its data still to be given.
+BmpCase Sized(const std::string& name, uint32_t headerSize, int w, int h, int bits, bool topDown) {
   BmpCase c;
   c.name = name;
   c.file.headerSize = headerSize;
   c.file.width = w;
   c.file.height = topDown ? -h : h;
   c.file.bits = bits;
+  c.want.width = w;
+  c.want.height = h;
+  return c;
+}
+
+// An indexed file of 7 x 3 at bits, its indexes spread over the palette.
+BmpCase Paletted(const std::string& name, uint32_t headerSize, int bits, const std::vector<uint32_t>& palette,
+                 bool countGiven, bool topDown = false) {
+  const int w = 7, h = 3;
+  BmpCase c = Sized(name, headerSize, w, h, bits, topDown);
   c.file.palette = palette;
   c.file.coloursUsed = countGiven ? static_cast<uint32_t>(palette.size()) : 0;
   std::vector<uint32_t> indexes;
   for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) indexes.push_back(Value(i, static_cast<uint32_t>(palette.size())));
   c.file.pixels = PackRows(indexes, w, bits, topDown);
-  c.want.width = w;
-  c.want.height = h;
   c.want.grey = true;
   for (uint32_t p : palette) c.want.grey = c.want.grey && p % 0x010101u == 0 && p / 0x010101u <= 0xFF;
   for (uint32_t i : indexes) c.want.pixels.push_back(kOpaque | palette[i]);
@@ -91,12 +97,7 @@ uint32_t Field(uint32_t word, uint32_t mask) {
 BmpCase Fields(const std::string& name, uint32_t headerSize, int bits, uint32_t compression,
                std::vector<uint32_t> masks, bool topDown = false) {
   const int w = 5, h = 3;
-  BmpCase c;
-  c.name = name;
-  c.file.headerSize = headerSize;
-  c.file.width = w;
-  c.file.height = topDown ? -h : h;
-  c.file.bits = bits;
+  BmpCase c = Sized(name, headerSize, w, h, bits, topDown);
   c.file.compression = compression;
   if (compression != kBmpRgb)
     for (int i = 0; i < 4; ++i) c.file.masks[i] = masks[i];
@@ -104,8 +105,6 @@ BmpCase Fields(const std::string& name, uint32_t headerSize, int bits, uint32_t 
   for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
     words.push_back(bits == 16 ? Value(i, 0x10000) : Value(i, 0xFFFFFFF1u) * 2654435761u);
   c.file.pixels = PackRows(words, w, bits, topDown);
-  c.want.width = w;
-  c.want.height = h;
   c.want.alpha = masks[3] != 0;
   for (uint32_t word : words)
     c.want.pixels.push_back((c.want.alpha ? Field(word, masks[3]) << 24 : kOpaque) | Field(word, masks[0]) << 16 |
@@ -127,17 +126,11 @@ BmpCase TrueColour(const std::string& name, uint32_t headerSize, bool topDown) {
 // a pixel the runs skip, else the index.
 BmpCase Runs(const std::string& name, int bits, const std::string& data, const std::vector<std::string>& rows,
              const std::vector<uint32_t>& palette = Colours(4)) {
-  BmpCase c;
-  c.name = name;
-  c.file.width = 5;
-  c.file.height = static_cast<int32_t>(rows.size());
-  c.file.bits = bits;
+  BmpCase c = Sized(name, 40, 5, static_cast<int>(rows.size()), bits, false);
   c.file.compression = bits == 8 ? kBmpRle8 : kBmpRle4;
   c.file.palette = palette;
   c.file.coloursUsed = static_cast<uint32_t>(palette.size());
   c.file.pixels = data;
-  c.want.width = 5;
-  c.want.height = c.file.height;
   c.want.grey = palette == Greys(palette.size());
   for (const std::string& row : rows)
     for (char p : row) {
@@ -229,17 +222,10 @@ std::vector<BmpCase> Cases() {
   cases.push_back(suggested);
 
   // OS/2's 24-bit runs: a count and one BGR colour, or a count of colours as stored.
-  BmpCase rle24;
-  rle24.name = "os2_rle24";
-  rle24.file.headerSize = 64;
-  rle24.file.width = 5;
-  rle24.file.height = 2;
-  rle24.file.bits = 24;
+  BmpCase rle24 = Sized("os2_rle24", 64, 5, 2, 24, false);
   rle24.file.compression = 4;
   rle24.file.pixels = Bytes({2, 0x10, 0x20, 0x30, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,  // bottom row
                              1, 0xAA, 0xBB, 0xCC, 0, 1});  // one pixel, end of bitmap
-  rle24.want.width = 5;
-  rle24.want.height = 2;
   rle24.want.alpha = true;
   rle24.want.pixels = {kOpaque | 0xCCBBAA, 0, 0, 0, 0,
                        kOpaque | 0x302010, kOpaque | 0x302010, kOpaque | 0x030201, kOpaque | 0x060504, kOpaque | 0x090807};
