@@ -118,6 +118,12 @@ struct Decoder {
   void ReadMetadata(const uint8_t* h);
   void DecodeRows();
   void DecodeRuns();
+  // The pixel planes, once the data is known to be there: colour 0, alpha 0.
+  void Allocate(bool alpha) {
+    const size_t count = static_cast<size_t>(l.width) * static_cast<size_t>(l.height);
+    image.colour.assign(count * ChannelCount(image.kind), 0);
+    if (alpha) image.alpha.assign(count, 0);
+  }
 
   // The output row of a stored row.
   size_t OutRow(int64_t stored) const {
@@ -325,6 +331,7 @@ void Decoder::DecodeRows() {
   if (rows < static_cast<uint64_t>(l.height))
     Damaged(L"the file is cut short: it holds " + std::to_wstring(rows) + L" of its " +
             std::to_wstring(l.height) + L" rows");
+  Allocate(l.masks[3] != 0);
 
   const size_t w = static_cast<size_t>(l.width);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
@@ -361,11 +368,12 @@ void Decoder::DecodeRows() {
       }
     }
   }
-  if (!anyAlpha) image.alpha.clear();
+  if (!anyAlpha) image.alpha = std::vector<uint8_t>();
 }
 
 void Decoder::DecodeRuns() {
   const int64_t w = l.width, h = l.height;
+  Allocate(true);  // alpha 255 where a pixel is written
   // The data as it comes, a block at a time.
   std::vector<uint8_t> block(1 << 16);
   uint64_t next = l.offset;
@@ -443,7 +451,7 @@ void Decoder::DecodeRuns() {
   }
   bool skipped = false;
   for (uint8_t a : image.alpha) skipped = skipped || a == 0;
-  if (!skipped) image.alpha.clear();
+  if (!skipped) image.alpha = std::vector<uint8_t>();
 }
 
 Image Decode(const Source& source, const std::wstring& path) {
@@ -455,11 +463,7 @@ Image Decode(const Source& source, const std::wstring& path) {
   image.kind = d.l.grey ? ImageKind::Grey : ImageKind::Rgb;
   image.width = static_cast<int>(d.l.width);
   image.height = static_cast<int>(d.l.height);
-  const size_t count = static_cast<size_t>(image.width) * image.height;
-  image.colour.assign(count * ChannelCount(image.kind), 0);
-  bool runs = d.l.compression == kRle8 || d.l.compression == kRle4 || d.l.rle24;
-  if (runs || d.l.masks[3]) image.alpha.assign(count, 0);
-  if (runs)
+  if (d.l.compression == kRle8 || d.l.compression == kRle4 || d.l.rle24)
     d.DecodeRuns();
   else
     d.DecodeRows();
