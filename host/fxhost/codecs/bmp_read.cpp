@@ -251,10 +251,14 @@ void Decoder::ParseHeaders() {
 
   l.offset = U32(file + 10);
   ReadPalette();
+  if (!l.core) ReadMetadata(h);
+  // A palette of greys under a colour profile stays colour, so that the profile still
+  // fits the pixels it travels with.
+  const std::vector<uint8_t>& icc = image.metadata.icc;
+  if (l.grey && icc.size() >= 20 && memcmp(&icc[16], "GRAY", 4) != 0) l.grey = false;
   bool alpha = runs || l.masks[3] != 0;
   CheckImageSize(path, static_cast<uint32_t>(l.width), l.height > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(l.height),
                  (l.grey ? 1 : 3) + (alpha ? 1 : 0));
-  if (!l.core) ReadMetadata(h);
 }
 
 void Decoder::CheckMasks() {

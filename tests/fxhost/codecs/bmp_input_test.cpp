@@ -375,4 +375,20 @@ TEST_F(Codecs, BmpResolutionAndProfileAreCarried) {
   EXPECT_NEAR(pages[0].metadata.yResolution, 59.06, 0.001);
 }
 
+TEST_F(Codecs, BmpGreysUnderAColourProfileStayColour) {
+  BmpCase c = Paletted("greys", 124, 4, Greys(16), true);
+  c.file.icc = IccProfile("RGB ", 300);
+  c.want.grey = false;
+  WriteBytes(Path(L"in.bmp"), EncodeBmp(c.file));
+  ASSERT_FALSE(HasFatalFailure());
+  ProcessResult run = Posterize(L"in.bmp", L"out.png");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  PngPicture out;
+  ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
+  EXPECT_EQ(out.metadata.icc, c.file.icc);
+  run = Posterize(L"in.bmp", L"out.tif");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  ExpectWritten(L"out.tif", c.want.width, c.want.height, Samples(c.want));
+}
+
 }  // namespace
