@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "host/fxhost/codecs/bmp_read.h"
 #include "host/fxhost/codecs/file_type.h"
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/jpeg_read.h"
@@ -23,5 +24,6 @@ Image ReadImage(const std::wstring& path) {
     case FileType::Tiff: return ReadTiff(path);
     case FileType::Other: break;
   }
+  if (IsBmpStart(start)) return ReadBmp(path);
   return ReadWithWic(path);
 }
