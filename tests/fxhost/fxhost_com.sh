@@ -22,7 +22,8 @@ cd "$work"
 mkdir -p out
 for ext in png jpg gif; do
   for n in 1 2 3 4; do
-    convert -size 96x64 gradient:red-blue -rotate $((n * 90)) "in$n.$ext" || exit 1
+    convert -size 96x64 gradient:red-blue -rotate $((n * 90)) "in$n.$ext" ||
+      { echo "cannot make the inputs"; exit 1; }
   done
 done
 convert -size 96x64 gradient:red-blue -compress none in1.tif &&
@@ -88,35 +89,31 @@ written() {
   for f in "$@"; do [ -s "$f" ] || fail "$f not written"; done
 }
 
+# NAME MIN_THREADS MAX_THREADS "OUTPUTS" ARGS...: com_run's checks, and each of the
+# (space-separated) OUTPUTS written.
+com_case() {
+  local outputs=$4
+  com_run "$1" "$2" "$3" "${@:5}"
+  # shellcheck disable=SC2086
+  written $outputs
+  finish_case
+}
+
 # No COM at all.
 com_run help 0 0 --help
 grep -q -- '--out-dir' out.txt || fail "no help text"
 finish_case
-com_run png_to_png 0 0 --quiet in1.png out/a.png
-written out/a.png
-finish_case
-com_run jpeg_to_jpeg 0 0 --quiet in1.jpg out/a.jpg
-written out/a.jpg
-finish_case
-com_run tiff_to_tiff 0 0 --quiet in1.tif out/a.tif
-written out/a.tif
-finish_case
-com_run png_jpeg_tiff_batch 0 0 --quiet --out-dir out --jobs 2 in1.png in2.png in3.png \
-  in1.jpg in2.jpg in1.tif in2.tif
-written out/in1.png out/in2.png out/in3.png out/in1.jpg out/in2.jpg out/in1.tif out/in2.tif
-finish_case
+com_case png_to_png 0 0 out/a.png --quiet in1.png out/a.png
+com_case jpeg_to_jpeg 0 0 out/a.jpg --quiet in1.jpg out/a.jpg
+com_case tiff_to_tiff 0 0 out/a.tif --quiet in1.tif out/a.tif
+com_case png_jpeg_tiff_batch 0 0 "out/in1.png out/in2.png out/in1.jpg out/in1.tif out/in2.tif" \
+  --quiet --out-dir out --jobs 2 in1.png in2.png in1.jpg in1.tif in2.tif
 
 # COM on the reading thread only.
-com_run gif_to_png 1 1 --quiet in1.gif out/a.png
-written out/a.png
-finish_case
-com_run ico_to_png 1 1 --quiet in1.ico out/a.png
-written out/a.png
-finish_case
-com_run gif_and_png_batch 1 1 --quiet --out-dir out --type jpg --jobs 1 in1.png in2.gif \
-  in3.png in4.gif
-written out/in1.jpg out/in2.jpg out/in3.jpg out/in4.jpg
-finish_case
+com_case gif_to_png 1 1 out/a.png --quiet in1.gif out/a.png
+com_case ico_to_png 1 1 out/a.png --quiet in1.ico out/a.png
+com_case gif_and_png_batch 1 1 "out/in1.jpg out/in2.jpg out/in3.jpg out/in4.jpg" \
+  --quiet --out-dir out --type jpg --jobs 1 in1.png in2.gif in3.png in4.gif
 
 # Two job threads reading GIFs: each one that reads a GIF initialises COM for itself,
 # and the files match single runs of the same inputs.
