@@ -2,7 +2,8 @@
 # fxhost against libvips and ImageMagick on the same 24-megapixel files in the same run:
 # JPEG to PNG at 4 levels, JPEG to JPEG, TIFF to TIFF. Medians of N runs of time and
 # peak memory (the process's maximum resident set), output sizes, and fxhost's peak
-# above its own start-up as a multiple of the image's pixel bytes.
+# above its own start-up as a multiple of the image's pixel bytes; and fxhost --help
+# after an idle spell of 3 s.
 #
 #   bash scripts/fxhost-bench.sh BUILD [--runs N]
 #
@@ -80,6 +81,20 @@ run_tool() {
 
 read -r base_s base _ < <(run_tool "$work/tiny.png" wine "$fxhost" --quiet --levels 4 "$(win "$work/tiny.jpg")" "$(win "$work/tiny.png")")
 
+# fxhost --help 3 s after the last wine program ended, N times: the idle spell after
+# which a start can wait 10 s for Wine's RPC service; median seconds.
+idle_help() {
+  local i s
+  : >"$work/t"
+  for i in $(seq 1 "$runs"); do
+    sleep 3
+    read -r s _ < <(measure "$work/help.txt" wine "$fxhost" --help)
+    echo "$s" >>"$work/t"
+  done
+  median <"$work/t"
+}
+idle_help_s=$(idle_help)
+
 printf '\n%-22s %-12s %8s %9s %10s\n' case tool seconds "peak MB" "output MB"
 report() {
   local name=$1 tool=$2 s=$3 m=$4 size=$5
@@ -117,4 +132,5 @@ bench_case "TIFF -> TIFF, 4 levels" tif "--levels 4" \
 
 echo
 echo "medians of $runs runs; fxhost on an 8 x 8 JPEG (its start-up under wine) takes $base_s s and peaks at $((base / 1024)) MB"
+echo "fxhost --help 3 s after the last wine program ended: $idle_help_s s"
 printf '%s\n' "${summary[@]}"

@@ -15,7 +15,6 @@
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
-#include "host/fxhost/common/system_message.h"
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"
@@ -28,6 +27,9 @@
 namespace {
 
 int Run(int argc, wchar_t** argv) {
+  // COM for the main thread, begun only when a file goes through the system's imaging
+  // component and ended with the run.
+  ComScope com;
   Options options = ParseOptions(argc, argv);
   if (options.help) {
     WriteOut(HelpText());
@@ -42,9 +44,6 @@ int Run(int argc, wchar_t** argv) {
   OutputType type = OutputTypeOf(options.output);
   OutputFile output(options.input, options.output, options.overwrite);
 
-  ComApartment com;
-  if (FAILED(com.Result()))
-    Fail(L"COM cannot be initialised: " + SystemMessage(com.Result()));
   Image image = ReadImage(FullPath(options.input));
   CheckOutputCanHold(type, image, output.Path());
   std::string parms = ParmsTextFor(options, image.kind);

@@ -13,7 +13,6 @@
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
-#include "host/fxhost/common/system_message.h"
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/stop.h"
 #include "host/fxhost/effect/crash_guard.h"
@@ -53,14 +52,12 @@ class Lock {
   CRITICAL_SECTION* section_;
 };
 
-// com: how this thread's COM apartment began (the system's imaging component needs it).
-void RunOne(Batch* batch, Item* item, HRESULT com) {
+void RunOne(Batch* batch, Item* item) {
   const Options& options = *batch->options;
   Options quiet = options;  // the batch prints its own lines, not a bar per file
   quiet.quiet = true;
   std::wstring levels;
   try {
-    if (FAILED(com)) Fail(L"COM cannot be initialised: " + SystemMessage(com));
     if (GetFileAttributesW(item->input.c_str()) == INVALID_FILE_ATTRIBUTES)
       Fail(L"input file not found: " + FullPath(item->input));
     OutputType type = OutputTypeOf(item->output);
@@ -95,16 +92,18 @@ void RunOne(Batch* batch, Item* item, HRESULT com) {
 }
 
 void Work(Batch* batch) {
-  ComApartment com;
   for (;;) {
     if (StopRequested() || EffectCrashed()) return;
     LONG index = InterlockedIncrement(&batch->next) - 1;
     if (index >= static_cast<LONG>(batch->items.size())) return;
-    RunOne(batch, &batch->items[index], com.Result());
+    RunOne(batch, &batch->items[index]);
   }
 }
 
 DWORD WINAPI WorkerThread(void* batch) {
+  // A job thread of its own: COM only if one of its files goes through the system's
+  // imaging component, ended with the thread's work (the main thread's is the run's).
+  ComScope com;
   Work(static_cast<Batch*>(batch));
   return 0;
 }

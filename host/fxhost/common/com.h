@@ -1,5 +1,6 @@
 // host/fxhost/common/com.h
-// Owners for COM: an interface pointer released once, and the apartment of the thread.
+// Owners for COM: an interface pointer released once, and COM for a thread begun on
+// first need.
 #ifndef POSTER_FXHOST_COM_H
 #define POSTER_FXHOST_COM_H
 
@@ -39,19 +40,28 @@ class ComPtr {
   T* ptr_ = nullptr;
 };
 
-// COM initialised for the calling thread for the owner's lifetime.
-class ComApartment {
+// COM for the calling thread, initialised only when something really needs it (the
+// system's imaging component does; the host's own codecs do not). A ComScope spans one
+// thread's work: NeedCom() inside it initialises COM for the thread once, on the first
+// call, and the scope's end uninitialises it when it was initialised. Starting COM can
+// wait seconds for the system's RPC service, so a run that needs no system codec never
+// pays for it.
+class ComScope {
  public:
-  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  HRESULT Result() const { return hr_; }
+  ComScope();
+  ~ComScope();
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
 
  private:
-  HRESULT hr_;
+  friend HRESULT NeedCom();
+  ComScope* outer_;  // the scope this one sits in on the same thread, if any
+  bool tried_ = false;
+  HRESULT hr_ = E_UNEXPECTED;
 };
+
+// COM for the calling thread from its innermost ComScope: how its initialisation went
+// (the same answer on every later call), CO_E_NOTINITIALIZED outside any scope.
+HRESULT NeedCom();
 
 #endif

@@ -5,6 +5,9 @@
 #include "host/fxhost/common/system_message.h"
 
 void CreateWicFactory(ComPtr<IWICImagingFactory>* factory) {
+  // COM begins here, on the thread that reads through the component, and only there.
+  HRESULT com = NeedCom();
+  if (FAILED(com)) Fail(L"COM cannot be initialised: " + SystemMessage(com));
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory->Out()));

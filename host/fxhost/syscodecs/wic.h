@@ -9,7 +9,8 @@
 
 #include "host/fxhost/common/com.h"
 
-// The imaging factory; fails with a message when COM or WIC is unavailable.
+// The imaging factory, with COM for the calling thread begun from its ComScope on the
+// first call; fails with a message when COM or WIC is unavailable.
 void CreateWicFactory(ComPtr<IWICImagingFactory>* factory);
 // A readable name of a WIC pixel format ("32bppCMYK"), for messages.
 std::wstring PixelFormatName(const WICPixelFormatGUID& format);
