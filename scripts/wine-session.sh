@@ -36,9 +36,14 @@ wine_session_start() {
       </dev/null >>"$WINE_SESSION_LOG" 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >>"$WINE_SESSION_LOG" 2>&1
-  else
-    wineboot </dev/null >>"$WINE_SESSION_LOG" 2>&1
+    # The first boot under a persistent server leaves two services.exe, and then every
+    # program that starts the desktop after an idle spell waits 10 s for Wine's RPC
+    # service: start the prefix's server once more, cleanly.
+    wineserver -k </dev/null >>"$WINE_SESSION_LOG" 2>&1 || true
+    wineserver -w </dev/null >>"$WINE_SESSION_LOG" 2>&1 || true
+    wineserver -p </dev/null >>"$WINE_SESSION_LOG" 2>&1 || true
   fi
+  wineboot </dev/null >>"$WINE_SESSION_LOG" 2>&1
 }
 
 wine_session_stop() {

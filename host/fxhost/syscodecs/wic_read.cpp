@@ -1,13 +1,11 @@
 // host/fxhost/syscodecs/wic_read.cpp
-// BMP, GIF and ICO through the system's imaging component: the first frame, grey
-// palettes as grey, everything else as BGR with alpha where the format has it. Every
-// conversion goes through 32-bit BGRA, the one target the component reaches from all
-// its formats. BMP kinds the component decodes wrongly are refused (bmp_check).
+// GIF and ICO through the system's imaging component: the first frame, grey palettes as
+// grey, everything else as BGR with alpha where the format has it. Every conversion goes
+// through 32-bit BGRA, the one target the component reaches from all its formats.
 #include <cstring>
 
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/pixel_rows.h"
-#include "host/fxhost/syscodecs/bmp_check.h"
 #include "host/fxhost/syscodecs/wic.h"
 #include "host/fxhost/syscodecs/wic_read.h"
 
@@ -213,7 +211,6 @@ void SplitAlpha(const std::vector<uint8_t>& pixels, int channels, Image* image) 
 }  // namespace
 
 Image ReadWithWic(const std::wstring& path) {
-  CheckBmpDecodable(path);
   ComPtr<IWICImagingFactory> factory;
   CreateWicFactory(&factory);
   ComPtr<IWICBitmapDecoder> decoder;

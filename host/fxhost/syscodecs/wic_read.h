@@ -1,5 +1,5 @@
 // host/fxhost/syscodecs/wic_read.h
-// The types without a library of their own (BMP, GIF, ICO) through the system's
+// The types without a library of their own (GIF, ICO) through the system's
 // imaging component; fails with a message that names the file and the reason.
 #ifndef POSTER_FXHOST_WIC_READ_H
 #define POSTER_FXHOST_WIC_READ_H
