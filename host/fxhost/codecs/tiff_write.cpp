@@ -1,9 +1,10 @@
 // host/fxhost/codecs/tiff_write.cpp
-// TIFF through libtiff into the output's sink, one directory per page: 8-bit grey,
-// RGB or CMYK, alpha as an unassociated extra sample. A TIFF input's compression (and
-// predictor) is kept where libtiff can write it, otherwise the pixels are stored
-// uncompressed. Profile, resolution, orientation and description are tags; an Exif IFD
-// is written after libtiff has finished the file, and its directory entry pointed at it.
+// TIFF through libtiff into the output's sink, one directory per page, each written as
+// it comes: 8-bit grey, RGB or CMYK, alpha as an unassociated extra sample. A TIFF
+// input's compression (and predictor) is kept where libtiff can write it, otherwise the
+// pixels are stored uncompressed. Profile, resolution, orientation and description are
+// tags; an Exif IFD is written after libtiff has finished the file, and its directory
+// entry pointed at it.
 #include <cstring>
 
 #include <tiffio.h>
@@ -171,16 +172,12 @@ uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 
 // Appends each page's Exif IFD and points the page's Exif entry at it; false when the
 // sink fails or the file is not as libtiff writes it (little-endian, classic).
-bool AppendExif(ByteSink& sink, const Image& image, bool strip) {
-  if (strip) return true;
-  std::vector<const Image*> pages = {&image};
-  for (const Image& page : image.pages) pages.push_back(&page);
+bool AppendExif(ByteSink& sink, const std::vector<std::vector<ExifEntry>>& pages) {
   uint8_t header[8];
   if (!sink.Seek(0) || sink.Read(header, 8) != 8 || header[0] != 'I') return false;
   uint32_t directory = Le32(header + 4);
-  for (const Image* page : pages) {
+  for (const std::vector<ExifEntry>& entries : pages) {
     if (directory == 0) return false;
-    std::vector<ExifEntry> entries = ExifIfdOfBlock(page->metadata.exif);
     uint8_t two[2];
     if (!sink.Seek(directory) || sink.Read(two, 2) != 2) return false;
     uint32_t count = two[0] | two[1] << 8;
@@ -209,20 +206,41 @@ bool AppendExif(ByteSink& sink, const Image& image, bool strip) {
 
 }  // namespace
 
-void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
+struct TiffPagesOut::State {
+  State(ByteSink& sink, const std::wstring& path) : out(sink, &messages), writer{path, sink, nullptr, &messages} {}
   TiffMessages messages;
-  TiffOut out(sink, &messages);
-  if (!out.Get()) {
+  TiffOut out;
+  PageWriter writer;
+  std::vector<std::vector<ExifEntry>> exif;  // of each page written
+};
+
+TiffPagesOut::TiffPagesOut(ByteSink& sink, const std::wstring& path, int pages, bool strip)
+    : sink_(sink), path_(path), pages_(pages), strip_(strip), state_(new State(sink, path)) {
+  if (!state_->out.Get()) {
     if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
-    Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages.Error() + L")");
+    Fail(L"cannot write " + path + L": libtiff cannot start the file (" + state_->messages.Error() +
+         L")");
   }
-  PageWriter writer{path, sink, out.Get(), &messages};
-  int pages = 1 + static_cast<int>(image.pages.size());
-  writer.Write(image, 0, pages, strip);
-  for (size_t i = 0; i < image.pages.size(); ++i)
-    writer.Write(image.pages[i], static_cast<int>(i + 1), pages, strip);
-  if (!out.Close()) writer.Failed(L"finishing the file");
-  if (!AppendExif(sink, image, strip) && !sink.Failed())
-    Fail(L"cannot write " + path + L": the Exif data cannot be placed in the file");
-  if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+  state_->writer.tiff = state_->out.Get();
+}
+
+TiffPagesOut::~TiffPagesOut() = default;
+
+void TiffPagesOut::Write(const Image& page) {
+  state_->writer.Write(page, written_++, pages_, strip_);
+  if (!strip_) state_->exif.push_back(ExifIfdOfBlock(page.metadata.exif));
+}
+
+void TiffPagesOut::Finish() {
+  if (!state_->out.Close()) state_->writer.Failed(L"finishing the file");
+  if (!strip_ && !AppendExif(sink_, state_->exif) && !sink_.Failed())
+    Fail(L"cannot write " + path_ + L": the Exif data cannot be placed in the file");
+  if (sink_.Failed()) Fail(L"cannot write the output " + path_ + L": " + sink_.FailureText());
+}
+
+void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
+  TiffPagesOut out(sink, path, static_cast<int>(1 + image.pages.size()), strip);
+  out.Write(image);
+  for (const Image& page : image.pages) out.Write(page);
+  out.Finish();
 }

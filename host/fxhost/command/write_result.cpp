@@ -2,6 +2,7 @@
 #include "host/fxhost/command/write_result.h"
 
 #include "host/fxhost/codecs/image_write.h"
+#include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/command/stats.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
@@ -15,10 +16,11 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
   // Every page in turn; the bar counts the rows of all of them.
   int totalRows = image.height;
   for (const Image& page : image.pages) totalRows += page.height;
+  if (image.later)
+    for (int height : image.later->heights) totalRows += height;
   int rowsBefore = 0;
   ProgressBar bar(!options.quiet);
-  for (size_t p = 0; p <= image.pages.size(); ++p) {
-    Image* page = p == 0 ? &image : &image.pages[p - 1];
+  auto apply = [&](Image* page) {
     EffectResult result = ApplyEffectToImage(
         effect, parms, page, [&bar, rowsBefore, totalRows, page](int done, int total) {
           long long rows = total > 0 ? static_cast<long long>(done) * page->height / total : 0;
@@ -29,15 +31,34 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
     if (result.outcome != EffectOutcome::Done)
       Fail(result.failure.empty() ? L"the effect stopped" : result.failure);
     rowsBefore += page->height;
-  }
-  bar.Finish(true);
-
-  CheckNotStopped();
+  };
   WriteSettings settings;
   settings.quality = options.quality;
   settings.strip = options.strip;
   try {
-    WriteImage(output->Sink(), output->Path(), type, image, settings);
+    if (image.later) {
+      // Pages still to be decoded (a TIFF's, into a TIFF): each is read, posterized,
+      // written and dropped in turn; the first is kept for the level report.
+      CheckOutputCanHold(type, image, output->Path());
+      TiffPagesOut out(output->Sink(), output->Path(), static_cast<int>(PageCount(image)),
+                       settings.strip);
+      apply(&image);
+      CheckNotStopped();
+      out.Write(image);
+      for (size_t p = 0; p < image.later->heights.size(); ++p) {
+        Image page = image.later->read(p);
+        apply(&page);
+        CheckNotStopped();
+        out.Write(page);
+      }
+      out.Finish();
+      bar.Finish(true);
+    } else {
+      for (size_t p = 0; p <= image.pages.size(); ++p) apply(p == 0 ? &image : &image.pages[p - 1]);
+      bar.Finish(true);
+      CheckNotStopped();
+      WriteImage(output->Sink(), output->Path(), type, image, settings);
+    }
   } catch (const HostError&) {
     // A write that failed is the cause, whatever the encoder made of it.
     output->CheckSink();

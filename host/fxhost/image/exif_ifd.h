@@ -22,8 +22,9 @@ struct ExifEntry {
 typedef std::function<bool(uint64_t offset, size_t size, uint8_t* out)> ReadAt;
 
 // The entries of the IFD at offset in a TIFF-structured file or block; empty when it
-// cannot be read.
-std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset);
+// cannot be read. A BigTIFF's IFD (big) has 8-byte counts and 20-byte entries.
+std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset,
+                                      bool big = false);
 // The Exif IFD's entries of an Exif block (through IFD0's pointer, tag 0x8769).
 std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif);
 // A little-endian Exif block: IFD0 with the orientation (when 1..8) and the pointer to
