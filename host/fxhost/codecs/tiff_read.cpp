@@ -180,6 +180,7 @@ class RowSource {
     }
     if (bandRows_ > l_.height) bandRows_ = l_.height;
     const size_t bandBytes = r_->BufferSize(rowBytes_, bandRows_, L"a band of rows");
+    r_->BufferSize(bandBytes, planes_.size(), L"the bands of all planes");
     bands_.resize(planes_.size());
     for (std::vector<uint8_t>& band : bands_) band.resize(bandBytes);
     if (tiled_) tile_.resize(r_->BufferSize(tileRowBytes_, bandRows_, L"a tile"));
@@ -303,11 +304,11 @@ struct PixelConverter {
           uint64_t v = at.Integer(c, x, l);
           if (l.associated && a >= 0) v = UnpremultiplyInteger(v, alphaValue, l.bits);
           out[c] = NarrowInteger(v, l.bits);
-          if (l.invert) out[c] = static_cast<uint8_t>(255 - out[c]);
         }
       }
       if (alpha) *alpha = NarrowInteger(alphaValue, l.bits);
     }
+    if (l.invert) out[0] = static_cast<uint8_t>(255 - out[0]);  // min-is-white grey
     if (channels == 3) {
       colour[0] = out[2];
       colour[1] = out[1];

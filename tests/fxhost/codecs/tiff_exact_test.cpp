@@ -30,6 +30,8 @@ const SampleKind kSampleKinds[] = {
     {"grey_signed_32bit", PHOTOMETRIC_MINISBLACK, 32, 1, SAMPLEFORMAT_INT, -1, 1, false},
     {"grey_signed_64bit", PHOTOMETRIC_MINISBLACK, 64, 1, SAMPLEFORMAT_INT, -1, 1, false},
     {"grey_half_float", PHOTOMETRIC_MINISBLACK, 16, 1, SAMPLEFORMAT_IEEEFP, -1, 1, true},
+    {"grey_float_min_is_white", PHOTOMETRIC_MINISWHITE, 32, 1, SAMPLEFORMAT_IEEEFP, -1, 1, false},
+    {"grey_signed_16bit_min_is_white", PHOTOMETRIC_MINISWHITE, 16, 1, SAMPLEFORMAT_INT, -1, 1, false},
     {"rgb_24bit_float", PHOTOMETRIC_RGB, 24, 3, SAMPLEFORMAT_IEEEFP, -1, 1, false},
     {"rgba_associated_16bit", PHOTOMETRIC_RGB, 16, 4, SAMPLEFORMAT_UINT, EXTRASAMPLE_ASSOCALPHA, 1, false},
     {"rgba_associated_16bit_planar", PHOTOMETRIC_RGB, 16, 4, SAMPLEFORMAT_UINT, EXTRASAMPLE_ASSOCALPHA, 2, true},
@@ -140,6 +142,8 @@ TEST_P(SampleKinds, DecodeToTheNearest8BitValue) {
     }
     page.data.insert(page.data.end(), row.begin(), row.end());
   }
+  if (k.photometric == PHOTOMETRIC_MINISWHITE)
+    for (uint8_t& v : e.data) v = static_cast<uint8_t>(255 - v);
   WriteTiffFile(Path(L"in.tif"), {page});
   ASSERT_FALSE(HasFatalFailure());
   ProcessResult run = Posterize(L"in.tif", L"out.tif");

@@ -5,6 +5,7 @@
 // exactly as libtiff's own whole-page decode reads it, or as the samples written.
 #include "tests/fxhost/codecs/codecs_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/fxhost/codecs/tiff_bytes.h"
@@ -24,15 +25,52 @@ Expected FromLibtiffRgba(const std::vector<uint8_t>& rgba, bool grey) {
 
 struct OldJpegKind {
   const char* name;
-  int components;  // 1 grey, 3 YCbCr
+  int components;  // 1 grey, 3 YCbCr, 4 CMYK
   int width, height;
+  bool tables;  // the tables in tags and the strip only the scan, else a whole stream
 };
 
 const OldJpegKind kOldJpegKinds[] = {
-    {"grey", 1, 24, 20},
-    {"grey_tall", 1, 16, 150},
-    {"ycbcr_one_strip_of_many_rows", 3, 32, 150},
+    {"grey", 1, 24, 20, false},
+    {"grey_tall", 1, 16, 150, false},
+    {"ycbcr_one_strip_of_many_rows", 3, 32, 150, false},
+    {"ycbcr_tables_in_tags", 3, 32, 150, true},
+    {"grey_tables_in_tags", 1, 24, 100, true},
+    {"cmyk", 4, 16, 16, false},
 };
+
+// The parts of a baseline JPEG stream that old-style JPEG keeps in tags: each
+// quantisation table (64 bytes), each Huffman table (16 counts and the values) by
+// class, and the entropy-coded data after the scan header.
+struct JpegParts {
+  std::vector<std::string> quant, dc, ac;
+  std::string scan;
+};
+
+JpegParts SplitJpeg(const std::string& j) {
+  JpegParts parts;
+  size_t at = 2;
+  while (at + 4 <= j.size()) {
+    const int marker = static_cast<uint8_t>(j[at + 1]);
+    const size_t length = static_cast<uint8_t>(j[at + 2]) << 8 | static_cast<uint8_t>(j[at + 3]);
+    const std::string body = j.substr(at + 4, length - 2);
+    if (marker == 0xDB) {
+      for (size_t p = 0; p + 65 <= body.size(); p += 65) parts.quant.push_back(body.substr(p + 1, 64));
+    } else if (marker == 0xC4) {
+      for (size_t p = 0; p + 17 <= body.size();) {
+        size_t n = 0;
+        for (int i = 1; i <= 16; ++i) n += static_cast<uint8_t>(body[p + i]);
+        (body[p] >> 4 ? parts.ac : parts.dc).push_back(body.substr(p + 1, 16 + n));
+        p += 17 + n;
+      }
+    } else if (marker == 0xDA) {
+      parts.scan = j.substr(at + 2 + length, j.size() - (at + 2 + length) - 2);  // up to EOI
+      break;
+    }
+    at += 2 + length;
+  }
+  return parts;
+}
 
 class OldJpeg : public Codecs, public ::testing::WithParamInterface<OldJpegKind> {};
 
@@ -50,14 +88,34 @@ TEST_P(OldJpeg, DecodesAsLibtiffDoes) {
   ASSERT_FALSE(HasFatalFailure());
   const std::string stream = ReadBytes(Path(L"stream.jpg"));
   TiffBytes file;
-  const uint32_t at = file.AddData(stream), length = static_cast<uint32_t>(stream.size());
   const uint32_t w = static_cast<uint32_t>(k.width), h = static_cast<uint32_t>(k.height);
-  std::vector<TiffEntry> entries = {{256, 3, {w}}, {257, 3, {h}}, {259, 3, {6}}, {273, 4, {at}},
-                                    {277, 3, {static_cast<uint32_t>(k.components)}}, {278, 3, {h}},
-                                    {279, 4, {length}}, {513, 4, {at}}, {514, 4, {length}}};
+  std::vector<TiffEntry> entries = {{256, 3, {w}}, {257, 3, {h}}, {259, 3, {6}},
+                                    {277, 3, {static_cast<uint32_t>(k.components)}}, {278, 3, {h}}};
+  if (k.tables) {
+    // libjpeg writes one quantisation table per kind of component and DC/AC tables
+    // likewise: luma's for the first component, chroma's for the others.
+    const JpegParts parts = SplitJpeg(stream);
+    ASSERT_FALSE(parts.quant.empty() || parts.dc.empty() || parts.ac.empty() || parts.scan.empty());
+    std::vector<uint32_t> quant, dc, ac;
+    for (int c = 0; c < k.components; ++c) {
+      const size_t t = c == 0 ? 0 : 1;
+      quant.push_back(file.AddData(parts.quant[std::min(t, parts.quant.size() - 1)]));
+      dc.push_back(file.AddData(parts.dc[std::min(t, parts.dc.size() - 1)]));
+      ac.push_back(file.AddData(parts.ac[std::min(t, parts.ac.size() - 1)]));
+    }
+    const uint32_t scan = file.AddData(parts.scan);
+    entries.insert(entries.end(), {{273, 4, {scan}}, {279, 4, {static_cast<uint32_t>(parts.scan.size())}},
+                                   {512, 3, {1}}, {519, 4, quant}, {520, 4, dc}, {521, 4, ac}});
+  } else {
+    const uint32_t at = file.AddData(stream), length = static_cast<uint32_t>(stream.size());
+    entries.insert(entries.end(), {{273, 4, {at}}, {279, 4, {length}}, {513, 4, {at}}, {514, 4, {length}}});
+  }
   if (k.components == 1) {
     entries.push_back({258, 3, {8}});
     entries.push_back({262, 3, {PHOTOMETRIC_MINISBLACK}});
+  } else if (k.components == 4) {
+    entries.push_back({258, 3, {8, 8, 8, 8}});
+    entries.push_back({262, 3, {PHOTOMETRIC_SEPARATED}});
   } else {
     entries.push_back({258, 3, {8, 8, 8}});
     entries.push_back({262, 3, {PHOTOMETRIC_YCBCR}});
@@ -66,8 +124,15 @@ TEST_P(OldJpeg, DecodesAsLibtiffDoes) {
   file.AddDirectory(entries);
   WriteBytes(Path(L"in.tif"), file.Bytes());
   std::vector<uint8_t> rgba;
-  ASSERT_TRUE(ReadTiffRgba(Path(L"in.tif"), &rgba));
+  const bool decodes = ReadTiffRgba(Path(L"in.tif"), &rgba);
   ProcessResult run = Posterize(L"in.tif", L"out.tif");
+  if (!decodes && k.components == 4) {
+    // libtiff's old-style JPEG takes one or three components: refused in words.
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.err.find("in.tif"), std::string::npos) << run.err;
+    return;
+  }
+  ASSERT_TRUE(decodes);
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   ExpectWritten(L"out.tif", k.width, k.height, FromLibtiffRgba(rgba, k.components == 1));
 }
