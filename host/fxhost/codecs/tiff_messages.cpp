@@ -23,6 +23,7 @@ std::wstring MessageText(const char* module, const char* format, va_list args) {
 bool Harmless(const char* format) {
   static const char* const kHarmless[] = {
       "Old-style LZW codes",             // LZW of old writers, still decoded right
+      "LZWDecode: Strip",                // no end code; rows missing are an error too
       "Deprecated and troublesome old-style JPEG",
       "Auto-corrected former TIFF subsampling",
       "Subsampling",                     // JPEG's own sampling used instead of the tag's

@@ -28,15 +28,18 @@ struct OldJpegKind {
   int components;  // 1 grey, 3 YCbCr, 4 CMYK
   int width, height;
   bool tables;  // the tables in tags and the strip only the scan, else a whole stream
+  bool rowsPerStrip;  // the tag given (else one strip by default)
 };
 
 const OldJpegKind kOldJpegKinds[] = {
-    {"grey", 1, 24, 20, false},
-    {"grey_tall", 1, 16, 150, false},
-    {"ycbcr_one_strip_of_many_rows", 3, 32, 150, false},
-    {"ycbcr_tables_in_tags", 3, 32, 150, true},
-    {"grey_tables_in_tags", 1, 24, 100, true},
-    {"cmyk", 4, 16, 16, false},
+    {"grey", 1, 24, 20, false, true},
+    {"grey_tall", 1, 16, 150, false, true},
+    {"ycbcr_one_strip_of_many_rows", 3, 32, 150, false, true},
+    {"ycbcr_one_strip_without_rows_per_strip", 3, 40, 200, false, false},
+    {"ycbcr_tables_in_tags", 3, 32, 150, true, true},
+    {"ycbcr_tables_in_tags_without_rows_per_strip", 3, 24, 130, true, false},
+    {"grey_tables_in_tags", 1, 24, 100, true, true},
+    {"cmyk", 4, 16, 16, false, true},
 };
 
 // The parts of a baseline JPEG stream that old-style JPEG keeps in tags: each
@@ -90,7 +93,8 @@ TEST_P(OldJpeg, DecodesAsLibtiffDoes) {
   TiffBytes file;
   const uint32_t w = static_cast<uint32_t>(k.width), h = static_cast<uint32_t>(k.height);
   std::vector<TiffEntry> entries = {{256, 3, {w}}, {257, 3, {h}}, {259, 3, {6}},
-                                    {277, 3, {static_cast<uint32_t>(k.components)}}, {278, 3, {h}}};
+                                    {277, 3, {static_cast<uint32_t>(k.components)}}};
+  if (k.rowsPerStrip) entries.push_back({278, 3, {h}});
   if (k.tables) {
     // libjpeg writes one quantisation table per kind of component and DC/AC tables
     // likewise: luma's for the first component, chroma's for the others.
