@@ -13,6 +13,18 @@
 
 namespace {
 
+class TiffExact : public Codecs {
+ protected:
+  // The page as a file, through fxhost, comes out as e.
+  void ExpectDecodedAs(const TiffPage& page, const Expected& e) {
+    WriteTiffFile(Path(L"in.tif"), {page});
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessResult run = Posterize(L"in.tif", L"out.tif");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    ExpectWritten(L"out.tif", page.width, page.height, e);
+  }
+};
+
 // ---- integer and floating-point kinds
 
 struct SampleKind {
@@ -69,7 +81,7 @@ void PutBytes(std::vector<uint8_t>* row, size_t index, int bytes, uint64_t v) {
   for (int b = 0; b < bytes; ++b) (*row)[index * bytes + b] = static_cast<uint8_t>(v >> (8 * b));
 }
 
-class SampleKinds : public Codecs, public ::testing::WithParamInterface<SampleKind> {};
+class SampleKinds : public TiffExact, public ::testing::WithParamInterface<SampleKind> {};
 
 TEST_P(SampleKinds, DecodeToTheNearest8BitValue) {
   const SampleKind& k = GetParam();
@@ -144,11 +156,7 @@ TEST_P(SampleKinds, DecodeToTheNearest8BitValue) {
   }
   if (k.photometric == PHOTOMETRIC_MINISWHITE)
     for (uint8_t& v : e.data) v = static_cast<uint8_t>(255 - v);
-  WriteTiffFile(Path(L"in.tif"), {page});
-  ASSERT_FALSE(HasFatalFailure());
-  ProcessResult run = Posterize(L"in.tif", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  ExpectWritten(L"out.tif", page.width, page.height, e);
+  ExpectDecodedAs(page, e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SampleKinds, ::testing::ValuesIn(kSampleKinds), CaseName<SampleKind>);
@@ -185,7 +193,7 @@ const LabCoding kLabCodings[] = {
     {"icclab_16bit", PHOTOMETRIC_ICCLAB, 16},
 };
 
-class LabFiles : public Codecs, public ::testing::WithParamInterface<LabCoding> {};
+class LabFiles : public TiffExact, public ::testing::WithParamInterface<LabCoding> {};
 
 TEST_P(LabFiles, ConvertToSrgbWithTheWhitePointAdapted) {
   const LabCoding& k = GetParam();
@@ -221,11 +229,7 @@ TEST_P(LabFiles, ConvertToSrgbWithTheWhitePointAdapted) {
   // White is white and black black, whatever the formula.
   EXPECT_EQ(std::vector<uint8_t>(e.data.begin(), e.data.begin() + 6), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
   page.data = row;
-  WriteTiffFile(Path(L"in.tif"), {page});
-  ASSERT_FALSE(HasFatalFailure());
-  ProcessResult run = Posterize(L"in.tif", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  ExpectWritten(L"out.tif", page.width, page.height, e);
+  ExpectDecodedAs(page, e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LabFiles, ::testing::ValuesIn(kLabCodings), CaseName<LabCoding>);
