@@ -289,14 +289,18 @@ struct PixelConverter {
     } else {
       uint64_t alphaValue = a >= 0 ? at.Integer(a, x, l) : 0;
       if (l.lab != LabCoding::None) {
+        // L over the whole range. CIE Lab: a and b two's complement, 256 to a unit at
+        // 16 bits. ICC Lab: a and b offset, -128..127 over the whole range (as in ICC
+        // version 4 profiles).
         const double top = l.bits == 8 ? 255.0 : 65535.0;
-        const double half = l.bits == 8 ? 128.0 : 32768.0, unit = l.bits == 8 ? 1.0 : 256.0;
+        const double half = l.bits == 8 ? 128.0 : 32768.0;
         double lab[3] = {static_cast<double>(at.Integer(0, x, l)) * 100.0 / top};
         for (int c = 1; c < 3; ++c) {
           double v = static_cast<double>(at.Integer(c, x, l));
-          if (l.lab == LabCoding::Cie && v >= half) v -= 2 * half;  // two's complement
-          if (l.lab == LabCoding::Icc) v -= half;
-          lab[c] = v / unit;
+          if (l.lab == LabCoding::Cie)
+            lab[c] = (v >= half ? v - 2 * half : v) / (l.bits == 8 ? 1.0 : 256.0);
+          else
+            lab[c] = v * 255.0 / top - 128.0;
         }
         LabToSrgb(lab[0], lab[1], lab[2], out);
       } else {

@@ -213,15 +213,19 @@ TEST_P(LabFiles, ConvertToSrgbWithTheWhitePointAdapted) {
   e.photometric = PHOTOMETRIC_RGB;
   e.samples = 3;
   for (int i = 0; i < n; ++i) {
-    long stored[3] = {std::lround(colours[i][0] * lTop / 100), std::lround(colours[i][1] * unit),
-                      std::lround(colours[i][2] * unit)};
-    double decoded[3] = {stored[0] * 100.0 / lTop, stored[1] / unit, stored[2] / unit};
-    for (int c = 0; c < 3; ++c) {
-      long v = stored[c];
-      if (c > 0) v = k.photometric == PHOTOMETRIC_ICCLAB ? v + static_cast<long>(half)  // offset
-                                                         : (v + static_cast<long>(2 * half)) % static_cast<long>(2 * half);  // two's complement
-      PutSample(&row, static_cast<size_t>(i) * 3 + c, k.bits, static_cast<uint32_t>(v), false);
+    // CIE Lab: a and b two's complement, 256 to a unit at 16 bits; ICC Lab: a + 128 over
+    // the whole range (257 to a unit at 16 bits).
+    const bool icc = k.photometric == PHOTOMETRIC_ICCLAB;
+    const double abUnit = icc && k.bits == 16 ? 257 : unit;
+    long stored[3] = {std::lround(colours[i][0] * lTop / 100), 0, 0};
+    double decoded[3] = {stored[0] * 100.0 / lTop, 0, 0};
+    for (int c = 1; c < 3; ++c) {
+      stored[c] = icc ? std::lround((colours[i][c] + 128) * abUnit) : std::lround(colours[i][c] * abUnit);
+      decoded[c] = icc ? stored[c] / abUnit - 128 : stored[c] / abUnit;
+      if (!icc && stored[c] < 0) stored[c] += static_cast<long>(2 * half);
     }
+    for (int c = 0; c < 3; ++c)
+      PutSample(&row, static_cast<size_t>(i) * 3 + c, k.bits, static_cast<uint32_t>(stored[c]), false);
     uint8_t rgb[3];
     ReferenceLabToSrgb(decoded[0], decoded[1], decoded[2], rgb);
     e.data.insert(e.data.end(), rgb, rgb + 3);
