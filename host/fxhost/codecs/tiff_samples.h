@@ -10,9 +10,10 @@
 
 // An integer sample of 1..64 bits. Signed samples (two's complement) come back moved up
 // by half their range, so that the signed range maps linearly onto the unsigned one
-// (-128..127 onto 0..255), as ImageMagick reads them.
+// (-128..127 onto 0..255), as ImageMagick 6 reads signed 16-bit samples (it takes
+// signed 8- and 32-bit ones for unsigned, which breaks the picture at zero).
 uint64_t IntegerSampleAt(const uint8_t* row, size_t index, int bits, bool isSigned);
-// A floating-point sample of 16 (IEEE half), 24 (Adobe's 1-7-16 format) , 32 or 64 bits.
+// A floating-point sample of 16 (IEEE half), 24 (Adobe's 1-7-16 format), 32 or 64 bits.
 double FloatSampleAt(const uint8_t* row, size_t index, int bits);
 // An unsigned value of bits bits to 8 bits, rounded: v * 255 / (2^bits - 1) to the
 // nearest ((v * 255 + 32767) / 65535 for 16 bits).
