@@ -13,18 +13,25 @@
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
                        OutputType type, OutputFile* output, const Options& options,
                        std::wstring* levels) {
-  // Every page in turn; the bar counts the rows of all of them.
-  int totalRows = image.height;
-  for (const Image& page : image.pages) totalRows += page.height;
+  // Every page in turn; the bar counts the rows of all of them (the heights of pages
+  // not yet decoded are the file's word, so the sums are kept wide).
+  long long allRows = image.height;
+  for (const Image& page : image.pages) allRows += page.height;
   if (image.later)
-    for (int height : image.later->heights) totalRows += height;
-  int rowsBefore = 0;
+    for (int height : image.later->heights) allRows += height;
+  const long long totalRows = allRows;
+  long long rowsBefore = 0;
   ProgressBar bar(!options.quiet);
+  auto barUnits = [totalRows](long long rows) {
+    // The bar takes ints: both counts scaled down alike when the total is beyond them.
+    const long long scale = totalRows / 0x7FFFFFFF + 1;
+    return static_cast<int>(rows / scale);
+  };
   auto apply = [&](Image* page) {
     EffectResult result = ApplyEffectToImage(
-        effect, parms, page, [&bar, rowsBefore, totalRows, page](int done, int total) {
+        effect, parms, page, [&bar, &barUnits, rowsBefore, totalRows, page](int done, int total) {
           long long rows = total > 0 ? static_cast<long long>(done) * page->height / total : 0;
-          return bar.Update(rowsBefore + static_cast<int>(rows), totalRows);
+          return bar.Update(barUnits(rowsBefore + rows), barUnits(totalRows));
         });
     if (result.outcome != EffectOutcome::Done) bar.Finish(false);
     if (result.outcome == EffectOutcome::Stopped) CheckNotStopped();
