@@ -51,8 +51,8 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
   if (image.kind == ImageKind::Cmyk && type != OutputType::Tiff)
     Fail(L"cannot write the CMYK result as " + std::wstring(OutputTypeName(type)) + L" (" +
          path + L"): this tool writes CMYK only as TIFF (.tif)");
-  if (!image.pages.empty() && type != OutputType::Tiff)
-    Fail(L"cannot write " + path + L": the input has " + std::to_wstring(image.pages.size() + 1) +
+  if (PageCount(image) > 1 && type != OutputType::Tiff)
+    Fail(L"cannot write " + path + L": the input has " + std::to_wstring(PageCount(image)) +
          L" pages and " + OutputTypeName(type) + L" holds one; write .tif to keep every page");
   bool alpha = !image.alpha.empty();
   for (const Image& page : image.pages) alpha = alpha || !page.alpha.empty();

@@ -9,7 +9,8 @@
 
 #include "host/fxhost/image/image.h"
 
-// Every page (directory) of the file: the first in the image, the rest in its pages.
+// Every page (directory) of the file but overviews and masks: the first decoded, the
+// rest counted and left to be decoded one at a time (the image's later pages).
 Image ReadTiff(const std::wstring& path);
 
 #endif

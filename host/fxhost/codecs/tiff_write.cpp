@@ -1,20 +1,22 @@
 // host/fxhost/codecs/tiff_write.cpp
-// TIFF through libtiff into the output's sink, one directory per page: 8-bit grey,
-// RGB or CMYK, alpha as an unassociated extra sample. A TIFF input's compression (and
-// predictor) is kept where libtiff can write it, otherwise the pixels are stored
-// uncompressed. Profile, resolution, orientation and description are tags; an Exif IFD
-// is written after libtiff has finished the file, and its directory entry pointed at it.
-// All pages' metadata together stays within the metadata bound (metadata_bound.h); what
-// exceeds it is left out with a warning.
+// TIFF through libtiff into the output's sink, one directory per page, each written as
+// it comes: 8-bit grey, RGB or CMYK, alpha as an unassociated extra sample. A TIFF
+// input's compression (and predictor) is kept where libtiff can write it, otherwise the
+// pixels are stored uncompressed. Profile, resolution, orientation and description are
+// tags; an Exif IFD is written after libtiff has finished the file, and its directory
+// entry pointed at it. All pages' metadata together stays within the metadata bound
+// (metadata_bound.h); what exceeds it is left out with a warning.
+#include <algorithm>
 #include <cstring>
 
 #include <tiffio.h>
 
-#include "host/fxhost/codecs/bounded_metadata.h"
+#include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"
+#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -173,14 +175,12 @@ uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 
 // Appends each page's Exif IFD and points the page's Exif entry at it; false when the
 // sink fails or the file is not as libtiff writes it (little-endian, classic).
-bool AppendExif(ByteSink& sink, const std::vector<ImageMetadata>& pages, bool strip) {
-  if (strip) return true;
+bool AppendExif(ByteSink& sink, const std::vector<std::vector<ExifEntry>>& pages) {
   uint8_t header[8];
   if (!sink.Seek(0) || sink.Read(header, 8) != 8 || header[0] != 'I') return false;
   uint32_t directory = Le32(header + 4);
-  for (const ImageMetadata& page : pages) {
+  for (const std::vector<ExifEntry>& entries : pages) {
     if (directory == 0) return false;
-    std::vector<ExifEntry> entries = ExifIfdOfBlock(page.exif);
     uint8_t two[2];
     if (!sink.Seek(directory) || sink.Read(two, 2) != 2) return false;
     uint32_t count = two[0] | two[1] << 8;
@@ -209,28 +209,59 @@ bool AppendExif(ByteSink& sink, const std::vector<ImageMetadata>& pages, bool st
 
 }  // namespace
 
-void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
+struct TiffPagesOut::State {
+  State(ByteSink& sink, const std::wstring& path) : out(sink, &messages), writer{path, sink, nullptr, &messages} {}
   TiffMessages messages;
-  TiffOut out(sink, &messages);
-  if (!out.Get()) {
+  TiffOut out;
+  PageWriter writer;
+  std::vector<std::vector<ExifEntry>> exif;  // of each page written
+  // One budget for the whole file, set by the first page's input; the pieces left out.
+  MetadataBudget budget;
+  ImageMetadata boundOf;
+  std::vector<std::wstring> dropped;
+};
+
+TiffPagesOut::TiffPagesOut(ByteSink& sink, const std::wstring& path, int pages, bool strip)
+    : sink_(sink), path_(path), pages_(pages), strip_(strip), state_(new State(sink, path)) {
+  if (!state_->out.Get()) {
     if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
-    Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages.Error() + L")");
+    Fail(L"cannot write " + path + L": libtiff cannot start the file (" + state_->messages.Error() +
+         L")");
   }
-  // Each page's metadata as written, from one budget for the whole file.
-  std::vector<ImageMetadata> kept;
-  if (!strip) {
-    std::vector<const ImageMetadata*> given = {&image.metadata};
-    for (const Image& page : image.pages) given.push_back(&page.metadata);
-    kept = BoundedMetadata(path, given, ExifLayout::Ifd);
+  state_->writer.tiff = state_->out.Get();
+}
+
+TiffPagesOut::~TiffPagesOut() = default;
+
+void TiffPagesOut::Write(const Image& page) {
+  ImageMetadata kept;
+  if (!strip_) {
+    if (written_ == 0) {
+      state_->budget = MetadataBudgetFor(page.metadata);
+      state_->boundOf.sourceBytes = page.metadata.sourceBytes;
+    }
+    kept = page.metadata;
+    FitMetadata(&kept, &state_->budget, ExifLayout::Ifd, &state_->dropped);
   }
-  const ImageMetadata none;
-  PageWriter writer{path, sink, out.Get(), &messages};
-  int pages = 1 + static_cast<int>(image.pages.size());
-  writer.Write(image, strip ? none : kept[0], 0, pages, strip);
-  for (size_t i = 0; i < image.pages.size(); ++i)
-    writer.Write(image.pages[i], strip ? none : kept[i + 1], static_cast<int>(i + 1), pages, strip);
-  if (!out.Close()) writer.Failed(L"finishing the file");
-  if (!AppendExif(sink, kept, strip) && !sink.Failed())
-    Fail(L"cannot write " + path + L": the Exif data cannot be placed in the file");
-  if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+  state_->writer.Write(page, kept, written_++, pages_, strip_);
+  if (!strip_) state_->exif.push_back(ExifIfdOfBlock(kept.exif));
+}
+
+void TiffPagesOut::Finish() {
+  // Each piece left out named once, however many pages repeat it.
+  std::vector<std::wstring>& dropped = state_->dropped;
+  std::sort(dropped.begin(), dropped.end());
+  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  for (const std::wstring& piece : dropped) WarnAbout(path_, MetadataBoundNote(piece, state_->boundOf));
+  if (!state_->out.Close()) state_->writer.Failed(L"finishing the file");
+  if (!strip_ && !AppendExif(sink_, state_->exif) && !sink_.Failed())
+    Fail(L"cannot write " + path_ + L": the Exif data cannot be placed in the file");
+  if (sink_.Failed()) Fail(L"cannot write the output " + path_ + L": " + sink_.FailureText());
+}
+
+void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip) {
+  TiffPagesOut out(sink, path, static_cast<int>(1 + image.pages.size()), strip);
+  out.Write(image);
+  for (const Image& page : image.pages) out.Write(page);
+  out.Finish();
 }

@@ -35,6 +35,14 @@ void Put(std::vector<uint8_t>* b, size_t at, uint32_t v, size_t size) {
   for (size_t i = 0; i < size; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// A count or offset of an IFD entry: 4 bytes, or 8 in a BigTIFF (beyond 32 bits, a
+// value too large for any use here).
+uint64_t Field(const uint8_t* p, bool big, bool little) {
+  if (!big) return Get(p, 4, little);
+  uint32_t low = Get(little ? p : p + 4, 4, little), high = Get(little ? p + 4 : p, 4, little);
+  return high ? ~0ull : low;
+}
+
 bool IsPointer(uint16_t tag) {
   return tag == kExifPointer || tag == 0x8825 || tag == 0xA005;  // Exif, GPS, interoperability
 }
@@ -42,51 +50,60 @@ bool IsPointer(uint16_t tag) {
 }  // namespace
 
 std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset,
-                                      size_t* leftOut) {
+                                      bool big, size_t* leftOut) {
+  // Classic: a 2-byte count, entries of tag, type, 4-byte count and 4-byte value or
+  // offset. BigTIFF: an 8-byte count, entries of tag, type, 8-byte count and 8-byte
+  // value or offset.
+  const size_t countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, field = big ? 8 : 4;
   std::vector<ExifEntry> entries;
   if (leftOut) *leftOut = 0;
-  uint8_t two[2];
-  if (!read(offset, 2, two)) return entries;
-  size_t count = Get(two, 2, little);
+  uint8_t head[8];
+  if (!read(offset, countBytes, head)) return entries;
+  uint64_t count = big ? Field(head, true, little) : Get(head, 2, little);
   if (count > kMaxEntries) return entries;
-  std::vector<uint8_t> table(count * 12);
-  if (count && !read(offset + 2, table.size(), table.data())) return entries;
+  std::vector<uint8_t> table(static_cast<size_t>(count) * entryBytes);
+  if (count && !read(offset + countBytes, table.size(), table.data())) return entries;
   // The values copied out are bounded as the metadata of an output is
   // (metadata_bound.h), against the furthest byte the IFD reaches in the file: a size
   // the file has at least. Entries that share one value count every time.
-  uint64_t reach = offset + 2 + table.size();
+  uint64_t reach = offset + countBytes + table.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* e = &table[i * 12];
+    const uint8_t* e = &table[i * entryBytes];
     size_t part = 0;
     size_t size = TypeSize(static_cast<uint16_t>(Get(e + 2, 2, little)), &part);
-    uint32_t n = Get(e + 4, 4, little);
-    if (size == 0 || n > kMaxValueBytes / size || size * n <= 4) continue;
-    uint64_t end = static_cast<uint64_t>(Get(e + 8, 4, little)) + size * n;
+    uint64_t n = Field(e + 4, big, little);
+    if (size == 0 || n > kMaxValueBytes / size || size * n <= field) continue;
+    uint64_t end = Field(e + 4 + field, big, little);
+    if (end > UINT64_MAX - size * n) continue;
+    end += size * n;
     uint8_t last;
     if (end > reach && read(end - 1, 1, &last)) reach = end;
   }
   uint64_t budget = MetadataLimitFor(reach);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* e = &table[i * 12];
+    const uint8_t* e = &table[i * entryBytes];
     ExifEntry entry;
     entry.tag = static_cast<uint16_t>(Get(e, 2, little));
     entry.type = static_cast<uint16_t>(Get(e + 2, 2, little));
-    entry.count = Get(e + 4, 4, little);
+    uint64_t valueCount = Field(e + 4, big, little);
+    if (valueCount > kMaxValueBytes) continue;
+    entry.count = static_cast<uint32_t>(valueCount);
     size_t part = 0;
     size_t size = TypeSize(entry.type, &part);
     if (size == 0 || IsPointer(entry.tag) || entry.count > kMaxValueBytes / size) continue;
     size_t bytes = size * entry.count;
-    if (bytes + 12 > budget) {
+    if (bytes + entryBytes > budget) {
       if (leftOut) ++*leftOut;
       continue;
     }
     entry.value.resize(bytes);
-    if (bytes <= 4) {
-      std::copy(e + 8, e + 8 + bytes, entry.value.begin());
-    } else if (!read(Get(e + 8, 4, little), bytes, entry.value.data())) {
+    const uint8_t* value = e + 4 + field;
+    if (bytes <= field) {
+      std::copy(value, value + bytes, entry.value.begin());
+    } else if (!read(Field(value, big, little), bytes, entry.value.data())) {
       continue;
     }
-    budget -= bytes + 12;
+    budget -= bytes + entryBytes;
     if (!little)  // to little-endian, part by part
       for (size_t at = 0; part > 1 && at + part <= bytes; at += part)
         std::reverse(entry.value.begin() + at, entry.value.begin() + at + part);
@@ -113,7 +130,7 @@ std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif, size_t* 
   for (size_t i = 0; i < count && i < kMaxEntries; ++i) {
     uint8_t e[12];
     if (!read(ifd0 + 2 + i * 12, 12, e)) return {};
-    if (Get(e, 2, little) == kExifPointer) return ReadIfdEntries(read, little, Get(e + 8, 4, little), leftOut);
+    if (Get(e, 2, little) == kExifPointer) return ReadIfdEntries(read, little, Get(e + 8, 4, little), false, leftOut);
   }
   return {};
 }

@@ -22,11 +22,11 @@ struct ExifEntry {
 typedef std::function<bool(uint64_t offset, size_t size, uint8_t* out)> ReadAt;
 
 // The entries of the IFD at offset in a TIFF-structured file or block; empty when it
-// cannot be read. The values copied out stay within the metadata bound
-// (metadata_bound.h) of the bytes the IFD reaches; *leftOut (when given) counts the
-// entries left out for it.
+// cannot be read. A BigTIFF's IFD (big) has 8-byte counts and 20-byte entries. The
+// values copied out stay within the metadata bound (metadata_bound.h) of the bytes the
+// IFD reaches; *leftOut (when given) counts the entries left out for it.
 std::vector<ExifEntry> ReadIfdEntries(const ReadAt& read, bool little, uint64_t offset,
-                                      size_t* leftOut = nullptr);
+                                      bool big = false, size_t* leftOut = nullptr);
 // The Exif IFD's entries of an Exif block (through IFD0's pointer, tag 0x8769).
 std::vector<ExifEntry> ExifIfdOfBlock(const std::vector<uint8_t>& exif,
                                       size_t* leftOut = nullptr);

@@ -10,6 +10,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,15 @@ struct TiffFacts {
   int predictor = 0;
 };
 
+struct Image;
+
+// Pages after the first that the reader decodes only when asked, one at a time (a
+// multi-page TIFF's), so that a run holds about two pages rather than the whole file.
+struct LaterPages {
+  std::vector<int> heights;                 // of each later page, in file order
+  std::function<Image(size_t index)> read;  // index 0: the second page; fails with a message
+};
+
 struct Image {
   int width = 0;
   int height = 0;
@@ -76,7 +87,13 @@ struct Image {
   JpegFacts jpeg;
   TiffFacts tiff;
   std::vector<Image> pages;  // the pages after this one, in file order (TIFF only)
+  std::shared_ptr<const LaterPages> later;  // or those pages still to be decoded
 };
+
+// Pages of a file: this one, the decoded ones after it and those still to be decoded.
+inline size_t PageCount(const Image& image) {
+  return 1 + image.pages.size() + (image.later ? image.later->heights.size() : 0);
+}
 
 // The effect's data type code for a kind: 0 grey, 3 RGB, 4 CMYK.
 int DataTypeOf(ImageKind kind);

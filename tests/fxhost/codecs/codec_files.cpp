@@ -320,7 +320,9 @@ std::vector<unsigned> LumaTableFor(int quality) {
 // TIFF
 
 void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages) {
-  TIFF* tiff = TIFFOpenW(path.c_str(), !pages.empty() && pages[0].bigEndian ? "wb" : "wl");
+  std::string mode = !pages.empty() && pages[0].bigEndian ? "wb" : "wl";
+  if (!pages.empty() && pages[0].bigTiff) mode += "8";
+  TIFF* tiff = TIFFOpenW(path.c_str(), mode.c_str());
   ASSERT_TRUE(tiff);
   bool ok = true;
   for (size_t p = 0; p < pages.size() && ok; ++p) {
@@ -363,7 +365,10 @@ void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages)
       size_t n = page.colormap.size() / 3;
       TIFFSetField(tiff, TIFFTAG_COLORMAP, page.colormap.data(), page.colormap.data() + n, page.colormap.data() + 2 * n);
     }
-    if (pages.size() > 1) TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    if (page.subfileType >= 0)
+      TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, static_cast<uint32_t>(page.subfileType));
+    else if (pages.size() > 1)
+      TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     const FileMetadata& m = page.metadata;
     if (!m.icc.empty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(m.icc.size()), m.icc.data());
     if (m.resolutionUnit) {

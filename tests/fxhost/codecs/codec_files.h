@@ -73,6 +73,8 @@ struct TiffPage {
   int rowsPerStrip = 0; // 0: libtiff's default
   bool jpegRgb = false; // JPEG compression of RGB as YCbCr
   bool bigEndian = false;  // of the whole file: taken from the first page
+  bool bigTiff = false;    // of the whole file: taken from the first page
+  int subfileType = -1;    // NewSubfileType, -1: a page when there are several
   double sMin = 0, sMax = 0;  // float range, when sMax > sMin
   std::vector<uint16_t> colormap;  // palette: 3 x 2^bits, red then green then blue
   // Samples interleaved in native byte order (chunky), rows packed to whole bytes.

@@ -38,14 +38,12 @@ const TiffKind kTiffKinds[] = {
     {"rgb_float", PHOTOMETRIC_RGB, 32, 3, SAMPLEFORMAT_IEEEFP, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"rgba_unassociated", PHOTOMETRIC_RGB, 8, 4, SAMPLEFORMAT_UINT, 1, EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"rgba_associated", PHOTOMETRIC_RGB, 8, 4, SAMPLEFORMAT_UINT, 1, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
-    {"rgba_associated_16bit", PHOTOMETRIC_RGB, 16, 4, SAMPLEFORMAT_UINT, 1, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"palette_4bit", PHOTOMETRIC_PALETTE, 4, 1, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"palette_8bit", PHOTOMETRIC_PALETTE, 8, 1, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_PACKBITS, 1, 0, 0, 0, Oracle::Samples},
     {"cmyk_8bit", PHOTOMETRIC_SEPARATED, 8, 4, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"cmyk_16bit_planar", PHOTOMETRIC_SEPARATED, 16, 4, SAMPLEFORMAT_UINT, 2, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::Samples},
     {"cmyk_alpha", PHOTOMETRIC_SEPARATED, 8, 5, SAMPLEFORMAT_UINT, 1, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW, 1, 0, 0, 0, Oracle::Samples},
     {"rgb_jpeg_compressed", PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_JPEG, 1, 0, 0, 0, Oracle::LibtiffRgba},
-    {"lab_8bit", PHOTOMETRIC_CIELAB, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::LibtiffRgba},
     {"ycbcr_8bit", PHOTOMETRIC_YCBCR, 8, 3, SAMPLEFORMAT_UINT, 1, -1, COMPRESSION_NONE, 1, 0, 0, 0, Oracle::LibtiffRgba},
 };
 

@@ -1,7 +1,9 @@
 // tests/fxhost/codecs/tiff_pages_test.cpp
 // Multi-page TIFF: every page posterized and written as a page; a one-page type is
-// refused with a message.
+// refused with a message, before the pages are decoded.
 #include "tests/fxhost/codecs/codecs_fixture.h"
+
+#include "tests/fxhost/codecs/tiff_bytes.h"
 
 namespace {
 
@@ -58,6 +60,25 @@ TEST_F(Codecs, ManyPagesIntoAOnePageTypeAreRefused) {
     EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(Files(), (std::vector<std::wstring>{L"in.tif", L"mixed.tif"}));
+}
+
+TEST_F(Codecs, ManyLargePagesIntoAOnePageTypeAreRefusedBeforeTheyAreDecoded) {
+  // A small first page, then 199 pages of 8000 x 8000 (64 MB each as grey) that all
+  // share one Deflate strip of zeros: a file of a few KB.
+  TiffBytes file;
+  const std::string strip = Deflated(std::string(1000u * 8000u, '\0'));
+  const uint32_t at = file.AddData(strip), length = static_cast<uint32_t>(strip.size());
+  for (int p = 0; p < 200; ++p) {
+    const uint32_t side = p == 0 ? 8 : 8000;
+    file.AddDirectory({{254, 4, {FILETYPE_PAGE}}, {256, 3, {side}}, {257, 3, {side}}, {258, 3, {1}},
+                       {259, 3, {COMPRESSION_ADOBE_DEFLATE}}, {262, 3, {PHOTOMETRIC_MINISBLACK}},
+                       {273, 4, {at}}, {278, 3, {side}}, {279, 4, {length}}});
+  }
+  WriteBytes(Path(L"in.tif"), file.Bytes());
+  ProcessResult run = Posterize(L"in.tif", L"out.png");
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.err.find("the input has 200 pages and PNG holds one"), std::string::npos) << run.err;
+  EXPECT_EQ(Files(), std::vector<std::wstring>{L"in.tif"});
 }
 
 }  // namespace

@@ -113,10 +113,12 @@ TEST_P(Lossless, ComesBackWithTheSamePixels) {
   ASSERT_EQ(FileTypeOf(std::string(sink.Bytes().begin(), sink.Bytes().begin() + 8)), c.type);
 
   Image back = c.type == FileType::Png ? ReadPng(path) : ReadTiff(path);
-  ASSERT_EQ(back.pages.size(), image.pages.size());
+  // A TIFF's later pages are decoded when asked for.
+  ASSERT_EQ(PageCount(back), PageCount(image));
   for (size_t page = 0; page <= image.pages.size(); ++page) {
     const Image& want = page == 0 ? image : image.pages[page - 1];
-    const Image& got = page == 0 ? back : back.pages[page - 1];
+    const Image later = page == 0 ? Image() : back.later->read(page - 1);
+    const Image& got = page == 0 ? back : later;
     EXPECT_EQ(got.kind, want.kind) << "page " << page;
     EXPECT_EQ(got.width, want.width) << "page " << page;
     EXPECT_EQ(got.height, want.height) << "page " << page;

@@ -1,0 +1,35 @@
+// tests/fxhost/codecs/tiff_bytes.h
+// TIFF files built byte by byte, for layouts libtiff would not write (thousands of
+// planes or pages sharing one strip, old-style JPEG) or would make large: a classic
+// little-endian file of data blocks followed by a chain of directories.
+#ifndef POSTER_TESTS_TIFF_BYTES_H
+#define POSTER_TESTS_TIFF_BYTES_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct TiffEntry {
+  uint16_t tag;
+  uint16_t type;  // 3 SHORT or 4 LONG
+  std::vector<uint32_t> values;
+};
+
+class TiffBytes {
+ public:
+  // Places bytes in the file (before every directory) and gives their offset.
+  uint32_t AddData(const std::string& bytes);
+  // Appends a directory to the chain; entries in any order.
+  void AddDirectory(std::vector<TiffEntry> entries);
+  std::string Bytes() const;
+
+ private:
+  std::string data_;
+  std::vector<std::vector<TiffEntry>> directories_;
+};
+
+// The zlib stream of bytes (for Deflate-compressed strips and tiles).
+std::string Deflated(const std::string& bytes);
+
+#endif
