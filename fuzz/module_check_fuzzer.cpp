@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : import.names) bytes += name.size() + 1;
     count += import.names.size();
   }
+  if (ModuleImageProblem(data, size) != problem) {
+    fprintf(stderr, "the check answers differently when it keeps the imports\n");
+    abort();
+  }
   if (!problem.empty() && !imports.empty()) {
     fprintf(stderr, "a refused module kept %zu imports\n", imports.size());
     abort();

@@ -209,7 +209,12 @@ bool SharedThunks(std::vector<ThunkSpan> spans, size_t* first, size_t* second) {
   return false;
 }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+// A DLL's name as the message shows it, each byte one character.
+std::wstring Wide(const std::string& text) {
+  std::wstring out;
+  for (char c : text) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return out;
+}
 
 // One import descriptor whose DLL name could be read.
 struct Descriptor {
