@@ -13,6 +13,8 @@ namespace {
 
 // The most an output may take in memory; a larger one fails as a full disk would.
 const size_t kMostOutputBytes = 256u << 20;
+// Generous above the few megabytes of metadata an output may carry.
+const uint64_t kMostMetadataBytes = 16u << 20;
 
 [[noreturn]] void Broken(const std::string& what) {
   fprintf(stderr, "round trip: %s\n", what.c_str());
@@ -57,6 +59,15 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
   } catch (const HostError&) {
     return;  // refused before writing, or too large for memory
   }
+  // An output costs at most a few times its pixels plus the metadata's bound.
+  uint64_t pixels = 0;
+  for (size_t page = 0; page <= image.pages.size(); ++page) {
+    const Image& one = page == 0 ? image : image.pages[page - 1];
+    pixels += one.colour.size() + one.alpha.size();
+  }
+  if (sink.Bytes().size() > 4 * pixels + kMostMetadataBytes)
+    Broken(std::to_string(sink.Bytes().size()) + " bytes written for " + std::to_string(pixels) +
+           " bytes of pixels");
   back.Store(sink.Bytes().data(), sink.Bytes().size());
   Image again;
   try {
