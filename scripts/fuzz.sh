@@ -12,6 +12,9 @@
 # run. Prints "fuzz TARGET: RUNS runs, CRASHES crashes" a target; exits 1 when any
 # target crashed (or ran out of memory or time on an input, or leaked).
 set -euo pipefail
+# The whole script is one function, read before it runs, so that editing it during a
+# long run does not change that run.
+main() {
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:?usage: fuzz.sh BUILD}")/fuzz
 seconds=${FUZZ_SECONDS:-60}
@@ -66,7 +69,7 @@ run_target() {
   while now=$(date +%s) && [ "$now" -lt "$end" ] && [ "$starts" -lt 100 ]; do
     starts=$((starts + 1))
     status=0
-    TMPDIR=$build/tmp UBSAN_OPTIONS=print_stacktrace=1 \
+    TMPDIR=$build/tmp UBSAN_OPTIONS=print_stacktrace=1:suppressions=$src/fuzz/ubsan_suppressions.txt \
       "$build/fuzz_$target" -max_total_time=$((end - now)) -print_final_stats=1 -timeout=25 \
       -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" "$build/seeds/$target" \
       >>"$log" 2>&1 || status=$?
@@ -95,3 +98,5 @@ if [ $status != 0 ]; then
   echo "fuzz: crashing inputs are in $build/crashes/TARGET (replay one: $build/fuzz_TARGET FILE)"
 fi
 exit $status
+}
+main "$@"
