@@ -43,7 +43,9 @@ void Compare(const Image& want, const Image& got, size_t page) {
 
 }  // namespace
 
-void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type) {
+void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type,
+               InputGuard skip) {
+  if (skip && skip(data, size)) return;
   static ScratchFile input("input");
   static ScratchFile back("back");
   input.Store(data, size);

@@ -18,7 +18,10 @@
 #include "host/fxhost/image/image.h"
 
 typedef Image (*ImageReader)(const std::wstring& path);
+// A target's guard against inputs it does not fuzz; true: skip the input.
+typedef bool (*InputGuard)(const uint8_t* data, size_t size);
 
-void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type);
+void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type,
+               InputGuard skip = nullptr);
 
 #endif

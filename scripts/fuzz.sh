@@ -57,6 +57,11 @@ rm -rf "$build/seeds" "$build/logs" "$build/tmp"
 mkdir -p "$build/logs" "$build/tmp"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_seeds" "$build/seeds"
 
+# The inputs libFuzzer saved in folder as faults (slow units are only noted).
+faults() {
+  find "$1" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*' \) | wc -l
+}
+
 # One target for its time: restarted after each crash, its runs added up from
 # libFuzzer's final statistics.
 run_target() {
@@ -64,7 +69,7 @@ run_target() {
   mkdir -p "$corpus" "$crashes" "$build/seeds/$target"
   : >"$log"
   local before end now status starts=0
-  before=$(find "$crashes" -type f | wc -l)
+  before=$(faults "$crashes")
   end=$(($(date +%s) + seconds))
   while now=$(date +%s) && [ "$now" -lt "$end" ] && [ "$starts" -lt 100 ]; do
     starts=$((starts + 1))
@@ -77,7 +82,7 @@ run_target() {
   done
   local runs crashed
   runs=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$log")
-  crashed=$(($(find "$crashes" -type f | wc -l) - before))
+  crashed=$(($(faults "$crashes") - before))
   echo "fuzz $target: $runs runs, $crashed crashes" >"$build/logs/$target.result"
 }
 
