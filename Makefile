@@ -6,7 +6,7 @@ CODECS ?= $(shell bash scripts/codecs.sh --prefix)
 CMAKE_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake -DCMAKE_BUILD_TYPE=Release \
   -DPOSTER_CODECS=$(CODECS)
 
-.PHONY: all setup configure build test demo bench bench-fxhost screenshot dist clean
+.PHONY: all setup configure build test demo bench bench-fxhost screenshot dist fuzz clean
 
 all: build
 
@@ -38,6 +38,12 @@ screenshot: build
 # dist/poster-VERSION.zip: the release package (scripts/dist.sh).
 dist: build
 	@cmake --build $(BUILD) --target dist -- --no-print-directory
+
+# The fuzz targets (fuzz/), built natively with clang and run FUZZ_SECONDS each
+# (scripts/fuzz.sh); not part of test.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

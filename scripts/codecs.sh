@@ -131,6 +131,11 @@ if [ $native = 1 ]; then
   common+=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_PREFIX_PATH="$stage"
            -DCMAKE_INSTALL_LIBDIR="$stage/lib")
   simd=(-DWITH_SIMD=ON -DREQUIRE_SIMD=OFF)
+  # 32-bit code on a 64-bit host (CFLAGS=-m32, the fuzz build): the host's own 64-bit
+  # libraries (libm) must not be found; the compiler finds the 32-bit ones itself.
+  case " ${CFLAGS:-} " in
+    *" -m32 "*) common+=(-DCMAKE_IGNORE_PATH="/lib/x86_64-linux-gnu;/usr/lib/x86_64-linux-gnu") ;;
+  esac
 else
   # The project's cross toolchain, with the install folder searched before the
   # toolchain's own root.

@@ -265,6 +265,9 @@ const FailureCase kFailures[] = {
      "a truncated module (its contents end at byte", 1},
     {"effect_is_headers_only", {L"--effect", L"stub.dfx", L"in.png", L"out.png"},
      "a truncated module (the file ends before its PE header)", 1},
+    // Refused before the system's loader, which would crash on it.
+    {"effect_shares_thunks", {L"--effect", L"shared.dfx", L"in.png", L"out.png"},
+     "share thunk entries, which the system's loader would overwrite while reading them", 1},
     {"effect_is_a_program", {L"--effect", L"{bin}fxhost.exe", L"in.png", L"out.png"},
      "a program (.exe), not a DLL", 1},
     {"effect_needs_a_missing_dll",
@@ -347,6 +350,38 @@ const FailureCase kFailures[] = {
     {"alpha_as_jpeg", {L"rgba.png", L"out.jpg"}, "drop the image's alpha", 1},
 };
 
+// A copy of a module whose second import descriptor takes its names from the first
+// one's address table, which the system's loader fills with addresses first: the
+// loader then reads addresses as names and crashes.
+std::string WithSharedThunks(std::string module) {
+  auto u16 = [&](size_t at) -> uint32_t {
+    return static_cast<unsigned char>(module.at(at)) |
+           static_cast<unsigned char>(module.at(at + 1)) << 8;
+  };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int k = 0; k < 4; ++k) module.at(at + k) = static_cast<char>(value >> (8 * k));
+  };
+  const size_t pe = u32(0x3C);
+  const size_t optional = pe + 24;
+  const uint32_t imports = u32(optional + 104);
+  const size_t sections = optional + u16(pe + 20);
+  for (uint32_t i = 0; i < u16(pe + 6); ++i) {
+    const size_t section = sections + i * 40;
+    const uint32_t address = u32(section + 12);
+    if (imports >= address && imports - address < u32(section + 16)) {
+      const size_t first = u32(section + 20) + (imports - address);
+      const size_t second = first + 20;
+      EXPECT_NE(u32(second + 12), 0u) << "the module has one import descriptor";
+      put32(second + 0, 0);                    // no name table of its own
+      put32(second + 16, u32(first + 16));     // the first one's address table
+      return module;
+    }
+  }
+  ADD_FAILURE() << "the module's import table is in no section";
+  return module;
+}
+
 class FxhostFailure : public FxhostFolder,
                       public ::testing::WithParamInterface<FailureCase> {};
 
@@ -375,6 +410,8 @@ TEST_P(FxhostFailure, ReportsAndWritesNothing) {
   WriteBytes(Path(L"x64.dfx"), x64);
   WriteBytes(Path(L"truncated.dfx"), module.substr(0, 4096));
   WriteBytes(Path(L"stub.dfx"), module.substr(0, 0x40));
+  WriteBytes(Path(L"shared.dfx"),
+             WithSharedThunks(ReadBytes(BinFolder() + L"fxhost_test_effect.dfx")));
   ASSERT_FALSE(HasFatalFailure());
   std::map<std::wstring, std::string> before;
   for (const std::wstring& name : Files()) before[name] = ReadBytes(Path(name));

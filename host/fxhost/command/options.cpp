@@ -2,6 +2,7 @@
 #include "host/fxhost/command/options.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 
 #include "host/fxhost/common/console.h"
@@ -33,7 +34,7 @@ int CountFrom1(const std::wstring& option, const std::wstring& text, int high,
                const std::wstring& wanted) {
   bool digits = !text.empty() && text.size() <= 6;
   for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
-  int value = digits ? _wtoi(text.c_str()) : 0;
+  int value = digits ? static_cast<int>(wcstol(text.c_str(), nullptr, 10)) : 0;
   if (value < 1 || value > high)
     Usage(option + L" wants " + wanted + L" from 1 to " + std::to_wstring(high) + L", not \"" +
           text + L"\"");

@@ -1,0 +1,92 @@
+// fuzz/round_trip.cpp
+#include "fuzz/round_trip.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/memory_sink.h"
+#include "fuzz/scratch_file.h"
+#include "host/fxhost/codecs/image_write.h"
+#include "host/fxhost/common/error.h"
+
+namespace {
+
+// The most an output may take in memory; a larger one fails as a full disk would.
+const size_t kMostOutputBytes = 256u << 20;
+// Generous above the few megabytes of metadata an output may carry.
+const uint64_t kMostMetadataBytes = 16u << 20;
+
+[[noreturn]] void Broken(const std::string& what) {
+  fprintf(stderr, "round trip: %s\n", what.c_str());
+  abort();
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+void Compare(const Image& want, const Image& got, size_t page) {
+  const std::string where = " of page " + std::to_string(page);
+  if (got.width != want.width || got.height != want.height)
+    Broken("the size" + where + " came back as " + std::to_string(got.width) + " x " +
+           std::to_string(got.height) + ", written " + std::to_string(want.width) + " x " +
+           std::to_string(want.height));
+  // A palette output of greys reads back as grey: pixels compare only for one kind.
+  if (got.kind != want.kind) return;
+  if (got.colour != want.colour)
+    Broken("the pixels" + where + " came back changed");
+  if (!want.alpha.empty() && got.alpha != want.alpha)
+    Broken("the alpha" + where + " came back changed");
+}
+
+}  // namespace
+
+void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type,
+               InputGuard skip) {
+  if (skip && skip(data, size)) return;
+  static ScratchFile input("input");
+  static ScratchFile back("back");
+  input.Store(data, size);
+  Image image;
+  try {
+    image = read(input.Path());
+  } catch (const HostError&) {
+    return;  // refused in words
+  }
+  MemorySink sink(kMostOutputBytes);
+  try {
+    WriteImage(sink, back.Path(), type, image, WriteSettings());
+  } catch (const HostError&) {
+    return;  // refused before writing, or too large for memory
+  }
+  // An output costs at most a few times its pixels plus the metadata's bound.
+  uint64_t pixels = 0;
+  for (size_t page = 0; page <= image.pages.size(); ++page) {
+    const Image& one = page == 0 ? image : image.pages[page - 1];
+    pixels += one.colour.size() + one.alpha.size();
+  }
+  if (sink.Bytes().size() > 4 * pixels + kMostMetadataBytes)
+    Broken(std::to_string(sink.Bytes().size()) + " bytes written for " + std::to_string(pixels) +
+           " bytes of pixels");
+  back.Store(sink.Bytes().data(), sink.Bytes().size());
+  Image again;
+  try {
+    again = read(back.Path());
+  } catch (const HostError& error) {
+    Broken("what was written cannot be read back: " + Narrow(error.message));
+  }
+  if (again.pages.size() != image.pages.size())
+    Broken(std::to_string(image.pages.size() + 1) + " pages written, " +
+           std::to_string(again.pages.size() + 1) + " read back");
+  const bool lossless = type != OutputType::Jpeg;
+  for (size_t page = 0; page <= image.pages.size(); ++page) {
+    const Image& want = page == 0 ? image : image.pages[page - 1];
+    const Image& got = page == 0 ? again : again.pages[page - 1];
+    if (lossless)
+      Compare(want, got, page);
+    else if (got.width != want.width || got.height != want.height)
+      Broken("the JPEG's size came back changed");
+  }
+}
