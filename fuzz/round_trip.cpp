@@ -41,6 +41,15 @@ void Compare(const Image& want, const Image& got, size_t page) {
     Broken("the alpha" + where + " came back changed");
 }
 
+// Pages still to be decoded (a TIFF's after the first), decoded as fxhost's run decodes
+// them, one after another.
+void DecodeLaterPages(Image* image) {
+  std::shared_ptr<const LaterPages> later = image->later;
+  image->later.reset();
+  if (!later) return;
+  for (size_t i = 0; i < later->heights.size(); ++i) image->pages.push_back(later->read(i));
+}
+
 }  // namespace
 
 void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType type,
@@ -52,6 +61,7 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
   Image image;
   try {
     image = read(input.Path());
+    DecodeLaterPages(&image);
   } catch (const HostError&) {
     return;  // refused in words
   }
@@ -74,6 +84,7 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
   Image again;
   try {
     again = read(back.Path());
+    DecodeLaterPages(&again);
   } catch (const HostError& error) {
     Broken("what was written cannot be read back: " + Narrow(error.message));
   }

@@ -237,8 +237,8 @@ void HostOutputSeeds() {
       {"jpeg_read", "host_rgb.jpg", OutputType::Jpeg, ImageKind::Rgb, false, 1},
       {"tiff_read", "host_cmyk_pages.tif", OutputType::Tiff, ImageKind::Cmyk, false, 2},
       {"tiff_read", "host_rgba.tif", OutputType::Tiff, ImageKind::Rgb, true, 1},
-      {"bmp_check", "host_rgb.bmp", OutputType::Bmp, ImageKind::Rgb, false, 1},
-      {"bmp_check", "host_grey.bmp", OutputType::Bmp, ImageKind::Grey, false, 1},
+      {"bmp_read", "host_rgb.bmp", OutputType::Bmp, ImageKind::Rgb, false, 1},
+      {"bmp_read", "host_grey.bmp", OutputType::Bmp, ImageKind::Grey, false, 1},
   };
   int seed = 0;
   for (const Kind& k : kinds) {
@@ -325,11 +325,7 @@ std::string RleBmp(int height, int compression, const std::string& runs) {
   return b + palette + runs;
 }
 
-// The BMP check's seeds serve the BMP reader's target too.
-void StoreBmp(const std::string& name, const std::string& bytes) {
-  Store("bmp_check", name, bytes);
-  Store("bmp_read", name, bytes);
-}
+void StoreBmp(const std::string& name, const std::string& bytes) { Store("bmp_read", name, bytes); }
 
 void BmpSeeds() {
   const std::string rows("\x04\x01\x00\x00\x04\x00\x00\x01", 8);
