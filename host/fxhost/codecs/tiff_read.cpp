@@ -269,12 +269,14 @@ struct PixelConverter {
     const std::vector<const uint8_t*>& rows;
     bool planar;
     int samples;
-    uint64_t Integer(int s, size_t x, const Layout& l) const {
-      return planar ? IntegerSampleAt(rows[s], x, l.bits, l.format == SAMPLEFORMAT_INT)
-                    : IntegerSampleAt(rows[0], x * samples + s, l.bits, l.format == SAMPLEFORMAT_INT);
+    uint64_t Integer(int s, size_t x, const Layout& layout) const {
+      const bool isSigned = layout.format == SAMPLEFORMAT_INT;
+      return planar ? IntegerSampleAt(rows[s], x, layout.bits, isSigned)
+                    : IntegerSampleAt(rows[0], x * samples + s, layout.bits, isSigned);
     }
-    double Float(int s, size_t x, const Layout& l) const {
-      return planar ? FloatSampleAt(rows[s], x, l.bits) : FloatSampleAt(rows[0], x * samples + s, l.bits);
+    double Float(int s, size_t x, const Layout& layout) const {
+      return planar ? FloatSampleAt(rows[s], x, layout.bits)
+                    : FloatSampleAt(rows[0], x * samples + s, layout.bits);
     }
   };
 
