@@ -8,6 +8,7 @@
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/png_read.h"
+#include "host/fxhost/codecs/pnm_read.h"
 #include "host/fxhost/codecs/tiff_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/syscodecs/wic_read.h"
@@ -22,6 +23,7 @@ Image ReadImage(const std::wstring& path) {
     case FileType::Png: return ReadPng(path);
     case FileType::Jpeg: return ReadJpeg(path);
     case FileType::Tiff: return ReadTiff(path);
+    case FileType::Pnm: return ReadPnm(path);
     case FileType::Other: break;
   }
   if (IsBmpStart(start)) return ReadBmp(path);
