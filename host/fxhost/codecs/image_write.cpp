@@ -6,6 +6,7 @@
 #include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecs/pnm_write.h"
 #include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/codecs/webp_write.h"
 #include "host/fxhost/common/error.h"
 
 int JpegQualityFor(const Image& image, int asked) {
@@ -30,6 +31,9 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
     case OutputType::Ppm:
     case OutputType::Pnm: WritePnm(sink, path, image, false); break;
     case OutputType::Pam: WritePnm(sink, path, image, true); break;
+    case OutputType::Webp:
+      WriteWebp(sink, path, image, metadata, settings.lossless, settings.quality > 0 ? settings.quality : 90);
+      break;
   }
   if (sink.Failed())
     Fail(L"cannot write the output " + path + L": " + sink.FailureText());

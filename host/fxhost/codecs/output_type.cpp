@@ -31,11 +31,12 @@ OutputType OutputTypeOf(const std::wstring& path) {
                                 {L"jpg", OutputType::Jpeg}, {L"jpeg", OutputType::Jpeg},
                                 {L"tif", OutputType::Tiff}, {L"tiff", OutputType::Tiff},
                                 {L"pgm", OutputType::Pgm},  {L"ppm", OutputType::Ppm},
-                                {L"pam", OutputType::Pam},  {L"pnm", OutputType::Pnm}};
+                                {L"pam", OutputType::Pam},  {L"pnm", OutputType::Pnm},
+                                {L"webp", OutputType::Webp}};
   for (const Known& k : known)
     if (!ext.empty() && SameWord(ext, k.ext)) return k.type;
   Fail(L"cannot tell the output type of " + path +
-           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif, .tiff, .pgm, .ppm, .pam or .pnm",
+           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif, .tiff, .pgm, .ppm, .pam, .pnm or .webp",
        EXIT_USAGE);
 }
 
@@ -49,6 +50,7 @@ const wchar_t* OutputTypeName(OutputType type) {
     case OutputType::Ppm: return L"PPM";
     case OutputType::Pam: return L"PAM";
     case OutputType::Pnm: return L"PNM";
+    case OutputType::Webp: return L"WebP";
   }
   return L"?";
 }
@@ -68,7 +70,8 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
          L"): PPM holds RGB only; write .pgm, .pnm or .pam");
   bool alpha = !image.alpha.empty();
   for (const Image& page : image.pages) alpha = alpha || !page.alpha.empty();
-  if (alpha && type != OutputType::Png && type != OutputType::Tiff && type != OutputType::Pam)
+  if (alpha && type != OutputType::Png && type != OutputType::Tiff && type != OutputType::Pam &&
+      type != OutputType::Webp)
     Fail(L"cannot write " + path + L": " + OutputTypeName(type) +
-         L" would drop the image's alpha; write .png, .tif or .pam");
+         L" would drop the image's alpha; write .png, .tif, .pam or .webp");
 }

@@ -8,7 +8,7 @@
 #include "host/fxhost/image/image.h"
 
 // Pnm: P5 or P6, whichever the image's kind is.
-enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm };
+enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp };
 
 // By extension, case-insensitive; fails with EXIT_USAGE for any other.
 OutputType OutputTypeOf(const std::wstring& path);

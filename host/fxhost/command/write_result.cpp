@@ -36,6 +36,7 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
   WriteSettings settings;
   settings.quality = options.quality;
   settings.strip = options.strip;
+  settings.lossless = WebpLossless(options, parms, image.kind);
   try {
     WriteImage(output->Sink(), output->Path(), type, image, settings);
   } catch (const HostError&) {
