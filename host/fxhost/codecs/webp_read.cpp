@@ -17,8 +17,9 @@
 
 namespace {
 
-// A WebP larger than this could not hold an image of a size the tool takes.
-const uint64_t kMaxFileBytes = 1u << 30;
+// More than any WebP of an image the tool can hold (at most 384 MiB of pixels, and
+// lossless data does not grow far beyond its pixels) with its metadata.
+const uint64_t kMaxFileBytes = 512u << 20;
 
 // The demuxer, released with its owner.
 class Demuxer {
