@@ -118,13 +118,19 @@ struct Decoder {
     return static_cast<uint32_t>(v);
   }
 
+  // A comment right after a number runs to its line's end: c, or the byte that ends
+  // the comment when c starts one.
+  int PastComment(int c) {
+    if (c == '#')
+      while (c != '\n' && c != '\r' && c != -1) c = in.Get();
+    return c;
+  }
+
   // A header number of P1..P6, followed by white space or a comment.
   uint32_t HeaderNumber(const wchar_t* what, uint64_t top) {
     int end = 0;
     uint32_t v = Number(what, top, &end);
-    if (end == '#') {
-      while (end != '\n' && end != '\r' && end != -1) end = in.Get();
-    }
+    end = PastComment(end);
     if (!IsSpace(end)) Damaged(std::wstring(L"its ") + what + L" is not followed by white space");
     return v;
   }
@@ -283,6 +289,7 @@ Image Decoder::Decode() {
         samples[i] = Number(L"samples", 0xFFFFFFFFu, &end);
         if (end != -1 && !IsSpace(end) && end != '#')
           Damaged(L"a sample is not a number, at row " + std::to_wstring(row + 1));
+        end = PastComment(end);
         Check(samples[i], static_cast<uint32_t>(i / depth));
       }
     } else {

@@ -121,6 +121,9 @@ std::vector<PnmCase> Cases() {
   cases.push_back(Case("p6_comments_and_white_raster",
                        "P6 # colour\n#another\n4 # width\n\t3\n# maxval next\n255\n" + Raw(spaces), spaces));
 
+  const Samples pair = Make(2, 1, 1, 255);
+  cases.push_back(Case("p2_comment_after_a_sample", "P2\n2 1\n255\n0#note 9\n255\n", pair));
+
   struct Tuple {
     const char* type;
     int depth;
