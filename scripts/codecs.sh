@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The image codec libraries fxhost links statically: zlib, libpng, libjpeg-turbo (with
-# its SIMD code, assembled by nasm) and libtiff, cross-built for i686 mingw from
+# its SIMD code, assembled by nasm), libtiff and libwebp, cross-built for i686 mingw from
 # Debian's source packages, each with its own CMake. Built once per machine into a
 # cache outside the repository; a stamp file makes later runs do nothing. With
 # --native the same sources are built with the host's compiler instead (CC and CFLAGS
@@ -19,10 +19,11 @@ ZLIB_VERSION=1.2.13
 PNG_VERSION=1.6.39
 JPEG_VERSION=2.1.5
 TIFF_VERSION=4.5.0
+WEBP_VERSION=1.2.4
 RECIPE=1
 SUITE=bookworm
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/poster
-versions=z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-r$RECIPE
+versions=z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-webp$WEBP_VERSION-r$RECIPE
 
 native=0
 if [ "${1:-}" = "--native" ]; then
@@ -72,9 +73,9 @@ exec 9>"$cache/.codecs.lock"
 flock 9
 [ -f "$stamp" ] && exit 0
 if [ $native = 1 ]; then
-  echo "codecs: building zlib, libpng, libjpeg-turbo and libtiff natively from Debian's sources into $prefix"
+  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff and libwebp natively from Debian's sources into $prefix"
 else
-  echo "codecs: building zlib, libpng, libjpeg-turbo and libtiff from Debian's sources into $prefix"
+  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff and libwebp from Debian's sources into $prefix"
 fi
 
 # Sources: a deb-src entry for the suite (the security suite's source files are not
@@ -100,10 +101,10 @@ fi
 work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-if ! apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE"; then
+if ! apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE"; then
   # A package list older than the deb-src entry: read it once more.
   apt_wait $SUDO apt-get update -qq
-  apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE"
+  apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE"
 fi
 source_dir() {
   local dir
@@ -118,6 +119,7 @@ zlib_src=$(source_dir zlib "$ZLIB_VERSION")
 png_src=$(source_dir libpng1.6 "$PNG_VERSION")
 jpeg_src=$(source_dir libjpeg-turbo "$JPEG_VERSION")
 tiff_src=$(source_dir tiff "$TIFF_VERSION")
+webp_src=$(source_dir libwebp "$WEBP_VERSION")
 
 stage="$prefix.partial"
 rm -rf "$stage"
@@ -191,11 +193,20 @@ run cmake -S "$tiff_src" -B "$work/tiff" "${common[@]}" "${zlib[@]}" "${jpeg[@]}
 run cmake --build "$work/tiff" -j "$jobs"
 run cmake --install "$work/tiff"
 
-for lib in libz.a libpng16.a libjpeg.a libtiff.a; do
+# libwebp: the codec and its mux and demux libraries (metadata chunks, animation), none
+# of its tools; single-threaded, so that it needs no thread library.
+run cmake -S "$webp_src" -B "$work/webp" "${common[@]}" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+  -DWEBP_USE_THREAD=OFF
+run cmake --build "$work/webp" -j "$jobs"
+run cmake --install "$work/webp"
+
+for lib in libz.a libpng16.a libjpeg.a libtiff.a libwebp.a libwebpmux.a libwebpdemux.a; do
   [ -f "$stage/lib/$lib" ] || { echo "codecs: $lib was not built" >&2; exit 1; }
 done
 # What went in, for anyone who asks later.
-for d in "$zlib_src" "$png_src" "$jpeg_src" "$tiff_src"; do
+for d in "$zlib_src" "$png_src" "$jpeg_src" "$tiff_src" "$webp_src"; do
   (cd "$d" && echo "$(basename "$d"): $(dpkg-parsechangelog -S Source) $(dpkg-parsechangelog -S Version)")
 done >"$stage/SOURCES"
 rm -rf "$prefix"

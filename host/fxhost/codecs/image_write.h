@@ -1,7 +1,8 @@
 // host/fxhost/codecs/image_write.h
 // The host's image into a file of a given type, in exactly the image's pixel format:
 // grey, RGB or CMYK, with its alpha, its metadata where the type holds it, and every
-// page. A kind the type cannot hold is refused, never substituted. Every encoder writes
+// page. A kind the type cannot hold is refused, never substituted (but grey as WebP,
+// which has no grey form: three equal channels). Every encoder writes
 // through the output's ByteSink; each has its header beside this one (png_write.h...).
 #ifndef POSTER_FXHOST_IMAGE_WRITE_H
 #define POSTER_FXHOST_IMAGE_WRITE_H
@@ -13,7 +14,9 @@
 #include "host/fxhost/output/byte_sink.h"
 
 struct WriteSettings {
-  int quality = 0;     // JPEG quality 1..100; 0: the input's estimate, else 90
+  int quality = 0;     // JPEG quality 1..100; 0: the input's estimate, else 90; lossy
+                       // WebP's, 0: 90
+  bool lossless = false;  // WebP: lossless rather than lossy at quality
   bool strip = false;  // leave out all metadata
 };
 

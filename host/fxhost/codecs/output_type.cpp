@@ -29,11 +29,14 @@ OutputType OutputTypeOf(const std::wstring& path) {
   };
   static const Known known[] = {{L"png", OutputType::Png},  {L"bmp", OutputType::Bmp},
                                 {L"jpg", OutputType::Jpeg}, {L"jpeg", OutputType::Jpeg},
-                                {L"tif", OutputType::Tiff}, {L"tiff", OutputType::Tiff}};
+                                {L"tif", OutputType::Tiff}, {L"tiff", OutputType::Tiff},
+                                {L"pgm", OutputType::Pgm},  {L"ppm", OutputType::Ppm},
+                                {L"pam", OutputType::Pam},  {L"pnm", OutputType::Pnm},
+                                {L"webp", OutputType::Webp}};
   for (const Known& k : known)
     if (!ext.empty() && SameWord(ext, k.ext)) return k.type;
   Fail(L"cannot tell the output type of " + path +
-           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif or .tiff",
+           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif, .tiff, .pgm, .ppm, .pam, .pnm or .webp",
        EXIT_USAGE);
 }
 
@@ -43,6 +46,11 @@ const wchar_t* OutputTypeName(OutputType type) {
     case OutputType::Bmp: return L"BMP";
     case OutputType::Jpeg: return L"JPEG";
     case OutputType::Tiff: return L"TIFF";
+    case OutputType::Pgm: return L"PGM";
+    case OutputType::Ppm: return L"PPM";
+    case OutputType::Pam: return L"PAM";
+    case OutputType::Pnm: return L"PNM";
+    case OutputType::Webp: return L"WebP";
   }
   return L"?";
 }
@@ -54,9 +62,16 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
   if (PageCount(image) > 1 && type != OutputType::Tiff)
     Fail(L"cannot write " + path + L": the input has " + std::to_wstring(PageCount(image)) +
          L" pages and " + OutputTypeName(type) + L" holds one; write .tif to keep every page");
+  if (type == OutputType::Pgm && image.kind != ImageKind::Grey)
+    Fail(L"cannot write the " + std::wstring(KindName(image.kind)) + L" result as PGM (" + path +
+         L"): PGM holds grey only; write .ppm, .pnm or .pam");
+  if (type == OutputType::Ppm && image.kind != ImageKind::Rgb)
+    Fail(L"cannot write the " + std::wstring(KindName(image.kind)) + L" result as PPM (" + path +
+         L"): PPM holds RGB only; write .pgm, .pnm or .pam");
   bool alpha = !image.alpha.empty();
   for (const Image& page : image.pages) alpha = alpha || !page.alpha.empty();
-  if (alpha && type != OutputType::Png && type != OutputType::Tiff)
+  if (alpha && type != OutputType::Png && type != OutputType::Tiff && type != OutputType::Pam &&
+      type != OutputType::Webp)
     Fail(L"cannot write " + path + L": " + OutputTypeName(type) +
-         L" would drop the image's alpha; write .png or .tif");
+         L" would drop the image's alpha; write .png, .tif, .pam or .webp");
 }

@@ -7,7 +7,8 @@
 
 #include "host/fxhost/image/image.h"
 
-enum class OutputType { Png, Bmp, Jpeg, Tiff };
+// Pnm: P5 or P6, whichever the image's kind is.
+enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp };
 
 // By extension, case-insensitive; fails with EXIT_USAGE for any other.
 OutputType OutputTypeOf(const std::wstring& path);

@@ -113,13 +113,20 @@ Options ParseOptions(int argc, wchar_t** argv) {
       for (wchar_t& c : type) c = static_cast<wchar_t>(towlower(c));
       if (type == L"jpeg") type = L"jpg";
       if (type == L"tiff") type = L"tif";
-      if (type != L"png" && type != L"jpg" && type != L"tif" && type != L"bmp")
-        Usage(L"--type wants png, jpg, tif or bmp, not \"" + type + L"\"");
+      static const wchar_t* const types[] = {L"png", L"jpg", L"tif", L"bmp", L"pgm",
+                                             L"ppm", L"pam", L"pnm", L"webp"};
+      bool known = false;
+      for (const wchar_t* t : types) known = known || type == t;
+      if (!known)
+        Usage(L"--type wants png, jpg, tif, bmp, pgm, ppm, pam, pnm or webp, not \"" + type + L"\"");
       options.type = type;
     } else if (name == L"--jobs") {
       options.jobs = CountFrom1(name, takeValue(), 64, L"a count of files at once");
     } else if (name == L"--quality") {
       options.quality = CountFrom1(name, takeValue(), 100, L"a JPEG quality");
+    } else if (name == L"--lossless") {
+      noValue();
+      options.lossless = true;
     } else if (name == L"--strip") {
       noValue();
       options.strip = true;
@@ -173,4 +180,18 @@ std::string ParmsTextFor(const Options& options, ImageKind kind) {
   snprintf(text, sizeof text, "%d %d %d %d %d", rows[0], rows[1], rows[2], rows[3],
            rows[4]);
   return text;
+}
+
+bool WebpLossless(const Options& options, const std::string& parms, ImageKind kind) {
+  if (options.lossless) return true;
+  int rows[5] = {};
+  if (sscanf(parms.c_str(), "%d %d %d %d %d", &rows[0], &rows[1], &rows[2], &rows[3], &rows[4]) != 5)
+    return false;
+  const int used = kind == ImageKind::Grey ? 1 : kind == ImageKind::Rgb ? 3 : 4;
+  bool every = true, few = true;
+  for (int row = 1; row <= used; ++row) {
+    every = every && rows[row] >= 256;
+    few = few && rows[row] <= 8;
+  }
+  return every || (few && options.quality == 0);
 }

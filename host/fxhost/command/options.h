@@ -35,10 +35,11 @@ struct Options {
   // output goes into that folder under its input's name.
   std::wstring outDir;
   std::vector<std::wstring> inputs;
-  std::wstring type;         // --type: the outputs' extension (png, jpg, tif, bmp); empty:
-                             // each input's own
+  std::wstring type;         // --type: the outputs' extension (png, jpg, tif, bmp, pgm,
+                             // ppm, pam, pnm, webp); empty: each input's own
   int jobs = 1;              // --jobs: files at once
-  int quality = 0;           // --quality: JPEG output quality 1..100; 0 when not given
+  int quality = 0;           // --quality: JPEG and lossy WebP quality 1..100; 0 when not given
+  bool lossless = false;     // --lossless: WebP output lossless whatever the levels
   bool strip = false;        // --strip: no metadata in the output
 };
 
@@ -48,5 +49,12 @@ Options ParseOptions(int argc, wchar_t** argv);
 // built from --levels, the colour options and --unlock over the defaults "1 8 8 8 8".
 // A colour option that the kind has no row for fails with EXIT_USAGE.
 std::string ParmsTextFor(const Options& options, ImageKind kind);
+// Whether a WebP output of a run with this parameter text is lossless: with
+// --lossless; when every colour the kind has keeps its 256 levels (the result is the
+// input, kept exactly); and, unless --quality asks for lossy output, when no colour
+// has more than 8 levels, where lossless files of posterized photographs are the
+// smaller ones (a fifth smaller at 8 levels, half at 4; lossy at quality 90 wins from
+// 16 levels on).
+bool WebpLossless(const Options& options, const std::string& parms, ImageKind kind);
 
 #endif

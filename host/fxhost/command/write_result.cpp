@@ -42,6 +42,7 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
   WriteSettings settings;
   settings.quality = options.quality;
   settings.strip = options.strip;
+  settings.lossless = WebpLossless(options, parms, image.kind);
   try {
     if (image.later) {
       // Pages still to be decoded (a TIFF's, into a TIFF): each is read, posterized,

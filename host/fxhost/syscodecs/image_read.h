@@ -1,6 +1,7 @@
 // host/fxhost/syscodecs/image_read.h
-// Image files into the host's image: PNG, JPEG and TIFF through their own libraries,
-// BMP through fxhost's own reader, GIF and ICO through the system's decoders.
+// Image files into the host's image: PNG, JPEG, TIFF and WebP through their own
+// libraries, BMP and Netpbm (PNM, PAM) through fxhost's own readers, GIF and ICO through
+// the system's decoders.
 #ifndef POSTER_FXHOST_IMAGE_READ_H
 #define POSTER_FXHOST_IMAGE_READ_H
 

@@ -1,0 +1,121 @@
+// host/fxhost/codecs/webp_write.cpp
+// libwebp encodes into memory; its mux library then adds the metadata chunks (and the
+// extended header they need), and the whole file goes to the sink in one write.
+#include "host/fxhost/codecs/webp_write.h"
+
+#include <vector>
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include "host/fxhost/codecs/bounded_metadata.h"
+#include "host/fxhost/common/error.h"
+#include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/pixel_rows.h"
+
+namespace {
+
+// libwebp's picture and the memory it encodes into, released with their owner.
+struct Encoding {
+  WebPPicture picture;
+  WebPMemoryWriter written;
+  Encoding() {
+    WebPPictureInit(&picture);
+    WebPMemoryWriterInit(&written);
+  }
+  ~Encoding() {
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&written);
+  }
+  Encoding(const Encoding&) = delete;
+  Encoding& operator=(const Encoding&) = delete;
+};
+
+// A mux and the file it assembles, released with their owner.
+struct Muxing {
+  WebPMux* mux = nullptr;
+  WebPData file;
+  Muxing() { WebPDataInit(&file); }
+  ~Muxing() {
+    WebPMuxDelete(mux);
+    WebPDataClear(&file);
+  }
+  Muxing(const Muxing&) = delete;
+  Muxing& operator=(const Muxing&) = delete;
+};
+
+std::wstring EncodeError(WebPEncodingError error) {
+  switch (error) {
+    case VP8_ENC_ERROR_OUT_OF_MEMORY:
+    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY: return L"out of memory";
+    case VP8_ENC_ERROR_BAD_DIMENSION: return L"a size WebP cannot hold";
+    case VP8_ENC_ERROR_FILE_TOO_BIG: return L"the file would pass WebP's 4 GiB";
+    default: return L"libwebp's error " + std::to_wstring(static_cast<int>(error));
+  }
+}
+
+}  // namespace
+
+void WriteWebp(ByteSink& sink, const std::wstring& path, const Image& image, const ImageMetadata& metadata,
+               bool lossless, int quality) {
+  if (image.width > kWebpMaxSide || image.height > kWebpMaxSide)
+    Fail(L"cannot write " + path + L": WebP holds at most " + std::to_wstring(kWebpMaxSide) + L" x " +
+         std::to_wstring(kWebpMaxSide) + L" pixels, and the image is " + std::to_wstring(image.width) + L" x " +
+         std::to_wstring(image.height));
+  // Within the bound, before any libwebp call.
+  const ImageMetadata m = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
+
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) Fail(L"cannot write " + path + L": libwebp does not match its headers");
+  config.lossless = lossless ? 1 : 0;
+  config.quality = lossless ? 75 : static_cast<float>(quality);  // lossless: the effort
+  config.exact = 1;  // colour under transparent pixels kept
+
+  // The pixels as libwebp imports them: blue, green, red (and alpha).
+  const bool grey = image.kind == ImageKind::Grey;
+  const bool alpha = !image.alpha.empty();
+  const size_t w = static_cast<size_t>(image.width), pixels = w * static_cast<size_t>(image.height);
+  const int step = alpha ? 4 : 3;
+  std::vector<uint8_t> bgr;
+  const std::vector<uint8_t>* colour = &image.colour;
+  if (grey) {
+    bgr.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) bgr[i * 3] = bgr[i * 3 + 1] = bgr[i * 3 + 2] = image.colour[i];
+    colour = &bgr;
+  }
+  std::vector<uint8_t> bgra;
+  if (alpha) {
+    bgra.resize(pixels * 4);
+    JoinAlphaRow(colour->data(), image.alpha.data(), 3, pixels, bgra.data());
+  }
+  const uint8_t* rows = alpha ? bgra.data() : colour->data();
+
+  Encoding e;
+  e.picture.width = image.width;
+  e.picture.height = image.height;
+  e.picture.use_argb = lossless ? 1 : 0;
+  e.picture.writer = WebPMemoryWrite;
+  e.picture.custom_ptr = &e.written;
+  const int stride = image.width * step;
+  int imported = alpha ? WebPPictureImportBGRA(&e.picture, rows, stride) : WebPPictureImportBGR(&e.picture, rows, stride);
+  if (!imported || !WebPEncode(&config, &e.picture))
+    Fail(L"cannot write " + path + L": libwebp fails (" + EncodeError(e.picture.error_code) + L")");
+
+  const std::vector<uint8_t> exif = !m.exif.empty() ? m.exif
+                                    : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
+  WebPData file = {e.written.mem, e.written.size};
+  Muxing mux;
+  if (!m.icc.empty() || !exif.empty()) {
+    const WebPData encoded = file;
+    const WebPData icc = {m.icc.data(), m.icc.size()}, exifData = {exif.data(), exif.size()};
+    mux.mux = WebPMuxCreate(&encoded, 0);
+    bool ok = mux.mux != nullptr;
+    ok = ok && (m.icc.empty() || WebPMuxSetChunk(mux.mux, "ICCP", &icc, 0) == WEBP_MUX_OK);
+    ok = ok && (exif.empty() || WebPMuxSetChunk(mux.mux, "EXIF", &exifData, 0) == WEBP_MUX_OK);
+    ok = ok && WebPMuxAssemble(mux.mux, &mux.file) == WEBP_MUX_OK;
+    if (!ok) Fail(L"cannot write " + path + L": libwebp's mux library cannot add the metadata chunks");
+    file = mux.file;
+  }
+  if (!sink.Write(file.bytes, file.size) || !sink.Flush())
+    Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+}
