@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/codecbase/output_type.h"
 #include "host/fxhost/image/image.h"
 
 typedef Image (*ImageReader)(const std::wstring& path);

@@ -6,10 +6,10 @@
 # layer with the exports, on all of them. The host side of the contract, host/fxclient/,
 # sees only base/.
 # fxhost's parts stand on common/ (errors, console, stop); output/ and image/ on it;
-# codecs/ on those; syscodecs/ (the system's decoders) on codecs/; effect/ on image/ and
-# the contract; preview/ and command/ at the top, neither seeing the other. image/ and
-# codecs/ include no Windows header, not even through the project headers they include,
-# so that they build natively too.
+# codecbase/ on those, codecs/ on codecbase/; syscodecs/ (the system's decoders) on
+# codecs/; effect/ on image/ and the contract; preview/ and command/ at the top,
+# neither seeing the other. image/, codecbase/ and codecs/ include no Windows header,
+# not even through the project headers they include, so that they build natively too.
 set -u
 src=${1:?usage: module_floors.sh SOURCE_DIR}
 cd "$src" || { echo "cannot enter $src"; exit 1; }
@@ -27,14 +27,19 @@ declare -A allowed=(
   [host/fxhost/common]="host/fxhost/common"
   [host/fxhost/output]="host/fxhost/output host/fxhost/common"
   [host/fxhost/image]="host/fxhost/image host/fxhost/common"
-  [host/fxhost/codecs]="host/fxhost/codecs host/fxhost/image host/fxhost/output host/fxhost/common"
-  [host/fxhost/syscodecs]="host/fxhost/syscodecs host/fxhost/codecs host/fxhost/image
+  [host/fxhost/codecbase]="host/fxhost/codecbase host/fxhost/image host/fxhost/output
+                           host/fxhost/common"
+  [host/fxhost/codecs]="host/fxhost/codecs host/fxhost/codecbase host/fxhost/image
+                        host/fxhost/output host/fxhost/common"
+  [host/fxhost/syscodecs]="host/fxhost/syscodecs host/fxhost/codecs host/fxhost/codecbase
+                           host/fxhost/image
                            host/fxhost/output host/fxhost/common"
   [host/fxhost/effect]="host/fxhost/effect host/fxhost/image host/fxhost/common host/fxclient
                         host/framelib base"
   [host/fxhost/preview]="host/fxhost/preview host/fxhost/effect host/fxhost/image
                          host/fxhost/common host/fxclient host/framelib base"
   [host/fxhost/command]="host/fxhost/command host/fxhost/syscodecs host/fxhost/codecs
+                         host/fxhost/codecbase
                          host/fxhost/effect host/fxhost/image host/fxhost/output
                          host/fxhost/common host/fxclient host/framelib base"
 )
@@ -55,7 +60,7 @@ done
 # The platform-neutral floors: no Windows header in their files or in any project
 # header those include, followed to the end.
 windows_headers='windows|win[a-z0-9_]*|objbase|ole[a-z0-9]*|unknwn|commctrl|commdlg|shellapi|shlobj|shlwapi|psapi|tlhelp32|dbghelp|gdiplus|mmsystem|rpc[a-z]*|io|direct|conio|intrin|process'
-for floor in host/fxhost/image host/fxhost/codecs; do
+for floor in host/fxhost/image host/fxhost/codecbase host/fxhost/codecs; do
   declare -A seen=()
   queue=($(find "$floor" -name '*.cpp' -o -name '*.h'))
   while [ ${#queue[@]} -gt 0 ]; do

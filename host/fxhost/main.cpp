@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "host/fxhost/codecs/codec_warning.h"
-#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/codecbase/codec_warning.h"
+#include "host/fxhost/codecbase/output_type.h"
 #include "host/fxhost/command/batch.h"
 #include "host/fxhost/command/help.h"
 #include "host/fxhost/command/options.h"

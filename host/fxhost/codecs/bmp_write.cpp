@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/fxhost/codecs/bmp_write.h"
-#include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/codecbase/output_type.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 

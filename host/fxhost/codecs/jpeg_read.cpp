@@ -19,8 +19,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "host/fxhost/codecs/codec_warning.h"
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/codec_warning.h"
+#include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/codecs/jpeg_quality.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/common/error.h"

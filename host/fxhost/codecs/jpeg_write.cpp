@@ -15,10 +15,10 @@
 
 #include <jpeglib.h>
 
-#include "host/fxhost/codecs/bounded_metadata.h"
-#include "host/fxhost/codecs/codec_warning.h"
+#include "host/fxhost/codecbase/bounded_metadata.h"
+#include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_write.h"
-#include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"

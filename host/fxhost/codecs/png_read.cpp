@@ -14,8 +14,8 @@
 
 #include <png.h>
 
-#include "host/fxhost/codecs/codec_warning.h"
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/codec_warning.h"
+#include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/codecs/png_keyword.h"
 #include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/common/error.h"

@@ -28,12 +28,12 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "host/fxhost/codecs/bounded_metadata.h"
-#include "host/fxhost/codecs/codec_warning.h"
+#include "host/fxhost/codecbase/bounded_metadata.h"
+#include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/png_deflate.h"
 #include "host/fxhost/codecs/png_keyword.h"
 #include "host/fxhost/codecs/png_write.h"
-#include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/colour_palette.h"
 #include "host/fxhost/image/exif.h"

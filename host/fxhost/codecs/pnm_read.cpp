@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/pixel_rows.h"
 

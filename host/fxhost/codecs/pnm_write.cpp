@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/fxhost/codecs/sink_writer.h"
+#include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
 
 void WritePnm(ByteSink& sink, const std::wstring& path, const Image& image, bool pam) {

@@ -13,10 +13,10 @@
 
 #include <tiffio.h>
 
-#include "host/fxhost/codecs/checked_size.h"
-#include "host/fxhost/codecs/codec_warning.h"
-#include "host/fxhost/codecs/input_file.h"
-#include "host/fxhost/codecs/lab_colour.h"
+#include "host/fxhost/codecbase/checked_size.h"
+#include "host/fxhost/codecbase/codec_warning.h"
+#include "host/fxhost/codecbase/input_file.h"
+#include "host/fxhost/image/lab_colour.h"
 #include "host/fxhost/codecs/tiff_compression.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_read.h"

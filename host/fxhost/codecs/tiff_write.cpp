@@ -11,7 +11,7 @@
 
 #include <tiffio.h>
 
-#include "host/fxhost/codecs/codec_warning.h"
+#include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"

@@ -10,7 +10,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"

@@ -8,7 +8,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "host/fxhost/codecs/bounded_metadata.h"
+#include "host/fxhost/codecbase/bounded_metadata.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/codecbase/output_type.h"
 #include "host/fxhost/command/write_result.h"
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/codecbase/output_type.h"
 #include "host/fxhost/command/options.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/image/image.h"

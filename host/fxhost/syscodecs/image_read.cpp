@@ -5,7 +5,7 @@
 
 #include "host/fxhost/codecs/bmp_read.h"
 #include "host/fxhost/codecs/file_type.h"
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/codecs/pnm_read.h"

@@ -1,5 +1,5 @@
-// host/fxhost/codecs/lab_colour.cpp
-#include "host/fxhost/codecs/lab_colour.h"
+// host/fxhost/image/lab_colour.cpp
+#include "host/fxhost/image/lab_colour.h"
 
 #include <cmath>
 

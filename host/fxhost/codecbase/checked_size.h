@@ -1,4 +1,4 @@
-// host/fxhost/codecs/checked_size.h
+// host/fxhost/codecbase/checked_size.h
 // Buffer sizes from a file's numbers, multiplied without wrapping: a product that does
 // not fit (size_t is 32 bits in the tool) is reported instead of used.
 #ifndef POSTER_FXHOST_CHECKED_SIZE_H

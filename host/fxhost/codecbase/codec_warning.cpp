@@ -1,9 +1,9 @@
-// host/fxhost/codecs/codec_warning.cpp
-#include "host/fxhost/codecs/codec_warning.h"
+// host/fxhost/codecbase/codec_warning.cpp
+#include "host/fxhost/codecbase/codec_warning.h"
 
 #include <cstdio>
 
-#include "host/fxhost/codecs/input_file.h"
+#include "host/fxhost/codecbase/input_file.h"
 
 namespace {
 

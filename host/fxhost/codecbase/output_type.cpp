@@ -1,5 +1,5 @@
-// host/fxhost/codecs/output_type.cpp
-#include "host/fxhost/codecs/output_type.h"
+// host/fxhost/codecbase/output_type.cpp
+#include "host/fxhost/codecbase/output_type.h"
 
 #include <cwctype>
 

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/input_file.h
+// host/fxhost/codecbase/input_file.h
 // An input image file opened for reading by a codec library, closed with its owner.
 #ifndef POSTER_FXHOST_INPUT_FILE_H
 #define POSTER_FXHOST_INPUT_FILE_H

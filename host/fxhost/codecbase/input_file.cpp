@@ -1,5 +1,5 @@
-// host/fxhost/codecs/input_file.cpp
-#include "host/fxhost/codecs/input_file.h"
+// host/fxhost/codecbase/input_file.cpp
+#include "host/fxhost/codecbase/input_file.h"
 
 #include <cerrno>
 #include <cstring>

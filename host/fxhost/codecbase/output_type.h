@@ -1,4 +1,4 @@
-// host/fxhost/codecs/output_type.h
+// host/fxhost/codecbase/output_type.h
 // The file type an output name asks for, and whether it can hold an image as it is.
 #ifndef POSTER_FXHOST_OUTPUT_TYPE_H
 #define POSTER_FXHOST_OUTPUT_TYPE_H

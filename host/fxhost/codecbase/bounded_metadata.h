@@ -1,4 +1,4 @@
-// host/fxhost/codecs/bounded_metadata.h
+// host/fxhost/codecbase/bounded_metadata.h
 // The metadata an encoder writes: each page's own, within one bound for the whole
 // output (metadata_bound.h), every piece left out named once on stderr.
 #ifndef POSTER_FXHOST_BOUNDED_METADATA_H

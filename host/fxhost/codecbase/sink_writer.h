@@ -1,4 +1,4 @@
-// host/fxhost/codecs/sink_writer.h
+// host/fxhost/codecbase/sink_writer.h
 // A buffer in front of a ByteSink for encoders that hand over their bytes in small
 // pieces (libpng's chunks, libjpeg's buffer), so that the sink sees large writes.
 #ifndef POSTER_FXHOST_SINK_WRITER_H

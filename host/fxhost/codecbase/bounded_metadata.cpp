@@ -1,9 +1,9 @@
-// host/fxhost/codecs/bounded_metadata.cpp
-#include "host/fxhost/codecs/bounded_metadata.h"
+// host/fxhost/codecbase/bounded_metadata.cpp
+#include "host/fxhost/codecbase/bounded_metadata.h"
 
 #include <algorithm>
 
-#include "host/fxhost/codecs/codec_warning.h"
+#include "host/fxhost/codecbase/codec_warning.h"
 
 std::vector<ImageMetadata> BoundedMetadata(const std::wstring& path,
                                            const std::vector<const ImageMetadata*>& pages,

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/lab_colour.h
+// host/fxhost/image/lab_colour.h
 // CIE L*a*b* (relative to the D50 white, as TIFF and ICC store it) to 8-bit sRGB:
 // Lab to XYZ, Bradford adaptation from D50 to sRGB's D65 white, the sRGB primaries and
 // transfer curve, rounded to the nearest value and clamped.

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/codec_warning.h
+// host/fxhost/codecbase/codec_warning.h
 // A note on stderr about a file whose pixels are read or written whole but one piece of
 // it is not (a damaged text chunk left out, a profile too large for the output...): the
 // run goes on, and the user learns what was dropped and why.

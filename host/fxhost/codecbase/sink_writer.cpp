@@ -1,5 +1,5 @@
-// host/fxhost/codecs/sink_writer.cpp
-#include "host/fxhost/codecs/sink_writer.h"
+// host/fxhost/codecbase/sink_writer.cpp
+#include "host/fxhost/codecbase/sink_writer.h"
 
 bool SinkWriter::Write(const void* data, size_t size) {
   if (sink_.Failed()) return false;
