@@ -18,6 +18,7 @@
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/output/output_file.h"
@@ -30,6 +31,7 @@ int Run(int argc, wchar_t** argv) {
   // COM for the main thread, begun only when a file goes through the system's imaging
   // component and ended with the run.
   ComScope com;
+  TraceMark(L"start-up");
   Options options = ParseOptions(argc, argv);
   if (options.help) {
     WriteOut(HelpText());
@@ -45,6 +47,7 @@ int Run(int argc, wchar_t** argv) {
   OutputFile output(options.input, options.output, options.overwrite);
 
   Image image = ReadImage(FullPath(options.input));
+  TraceMark(L"decode");
   CheckOutputCanHold(type, image, output.Path());
   std::string parms = ParmsTextFor(options, image.kind);
 

@@ -15,6 +15,7 @@
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/output/output_file.h"
@@ -63,6 +64,7 @@ void RunOne(Batch* batch, Item* item) {
     OutputType type = OutputTypeOf(item->output);
     OutputFile output(item->input, item->output, options.overwrite);
     Image image = ReadImage(FullPath(item->input));
+    TraceMark(L"decode");
     CheckOutputCanHold(type, image, output.Path());
     std::string parms = ParmsTextFor(options, image.kind);
     CheckNotStopped();

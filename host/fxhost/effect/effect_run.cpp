@@ -6,6 +6,7 @@
 
 #include "host/fxclient/effect_record.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 
 namespace {
@@ -165,7 +166,9 @@ EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& p
   }
   HostFrame& dst = *made;
   memcpy(dst.Get()->Pixels(), src->Get()->Pixels(), src->Get()->Stride() * rows);
+  TraceMark(L"frames");
   EffectResult result = RunEffect(effect, parms, src->Get(), dst.Get(), progress);
+  TraceMark(L"effect");
   CFrame* kept = dst.Get();
   if (result.outcome == EffectOutcome::Done)
     src.reset();
@@ -173,5 +176,6 @@ EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& p
     kept = src->Get();
   image->colour.resize(rows * image->width * ChannelCount(image->kind));
   CopyFromFrame(kept, image);
+  TraceMark(L"frames back");
   return result;
 }
