@@ -4,10 +4,12 @@
 // HelpText for the command line.
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
 #include "host/fxhost/codecs/codec_warning.h"
 #include "host/fxhost/codecs/output_type.h"
+#include "host/fxhost/command/band_pipeline.h"
 #include "host/fxhost/command/batch.h"
 #include "host/fxhost/command/help.h"
 #include "host/fxhost/command/options.h"
@@ -46,8 +48,11 @@ int Run(int argc, wchar_t** argv) {
   OutputType type = OutputTypeOf(options.output);
   OutputFile output(options.input, options.output, options.overwrite);
 
-  Image image = ReadImage(FullPath(options.input));
-  TraceMark(L"decode");
+  // A JPEG into a JPEG or TIFF goes through in bands; everything else whole.
+  Image image;
+  std::unique_ptr<RowReader> bands = OpenBands(FullPath(options.input), type, options, &image);
+  if (!bands) image = ReadImage(FullPath(options.input));
+  TraceMark(bands ? L"header" : L"decode");
   CheckOutputCanHold(type, image, output.Path());
   std::string parms = ParmsTextFor(options, image.kind);
 
@@ -64,7 +69,11 @@ int Run(int argc, wchar_t** argv) {
     };
     return RunPreview(request);
   }
-  WriteEffectResult(effect, parms, std::move(image), type, &output, options);
+  if (bands)
+    WriteBandedResult(effect, parms, image, std::move(bands), type, &output, options,
+                      BandsOverlap(1));
+  else
+    WriteEffectResult(effect, parms, std::move(image), type, &output, options);
   return 0;
 }
 

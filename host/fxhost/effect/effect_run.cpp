@@ -97,10 +97,19 @@ void CopyFromFrame(CFrame* frame, Image* image) {
 
 EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFrame* src,
                        CFrame* dst, const ProgressFn& progress) {
+  return RunEffectOnRows(effect, parms, src, dst, src->Height(), progress);
+}
+
+EffectResult RunEffectOnRows(const EffectModule& effect, const std::string& parms, CFrame* src,
+                             CFrame* dst, int rows, const ProgressFn& progress) {
   EffectResult result;
   if (src->Width() != dst->Width() || src->Height() != dst->Height() ||
       src->DataType() != dst->DataType()) {
     result.failure = L"source and destination frames differ";
+    return result;
+  }
+  if (rows <= 0 || rows > src->Height()) {
+    result.failure = L"the area's rows lie outside the frames";
     return result;
   }
 
@@ -115,7 +124,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   }
 
   FxEffectContext context = WholeAreaEffectRecord(src, dst, src->DataType(), src->Width(),
-                                                   src->Height(), ProgressTrampoline);
+                                                   rows, ProgressTrampoline);
 
   ActiveRun run;
   run.progress = &progress;
