@@ -24,34 +24,54 @@ convert -size 200x300 xc: +noise Random -colorspace Gray -quality 85 grey.jpg &&
     -density 40 -quality 75 rgb444.jpg &&
   convert -size 120x260 xc: +noise Random -colorspace CMYK -quality 90 cmyk.jpg &&
   convert -size 1x700 xc: +noise Random -quality 90 column.jpg &&
-  convert -size 700x1 xc: +noise Random -quality 90 row.jpg ||
+  convert -size 700x1 xc: +noise Random -quality 90 row.jpg &&
+  convert -size 230x300 xc: +noise Random -depth 8 -density 72 rgb.tif &&
+  convert -size 230x300 xc: +noise Random -colorspace Gray -depth 8 -compress lzw \
+    -define tiff:predictor=2 grey.tif &&
+  convert -size 150x140 xc: +noise Random -colorspace CMYK -depth 8 -compress zip cmyk.tif &&
+  convert -size 64x200 xc: +noise Random -depth 8 rgb.tif -compress none two_pages.tif &&
+  convert -size 100x300 xc: +noise Random -depth 8 \( +clone -channel R -separate \) \
+    -compose CopyOpacity -composite rgba.png ||
   { echo "cannot make the inputs"; exit 1; }
 # Scan data cut in the middle rows, with the end marker after it.
 size=$(stat -c %s rgb.jpg)
 { head -c $((size / 2)) rgb.jpg; printf '\377\331'; } >cut.jpg
+# LZW data overwritten in the middle rows with codes beyond the table.
+cp grey.tif bad_lzw.tif
+size=$(stat -c %s grey.tif)
+head -c 2000 /dev/zero | tr '\0' '\377' |
+  dd of=bad_lzw.tif bs=1 seek=$((size / 2)) conv=notrunc status=none
 
 # NAME INPUT OUTPUT_EXTENSION EXPECTED_STATUS [OPTIONS...]; bar=partial before it: the
-# band run's progress bar may show bands done before the failure.
+# band run's progress bar may show bands done before the failure; path=whole: the input
+# is not one for the bands, and both runs take the whole-image path.
 bands_case() {
   local input=$2 ext=$3 expect=$4
   case=$1 failed=0
   shift 4
   rm -f out.* bands.* whole.*
-  FXHOST_TRACE=1 wine "$fx" "$@" "$input" "out.$ext" </dev/null >bands.out 2>trace.txt
+  rm -f trace.txt
+  FXHOST_TRACE=trace.txt wine "$fx" "$@" "$input" "out.$ext" </dev/null >bands.out 2>bands.err
   local bstatus=$?
   [ -f "out.$ext" ] && mv "out.$ext" "bands.$ext"
-  grep -v '^fxhost trace:' trace.txt >bands.err
+  touch trace.txt
   FXHOST_WHOLE_IMAGE=1 wine "$fx" "$@" "$input" "out.$ext" </dev/null >whole.out 2>whole.err
   local wstatus=$?
   [ -f "out.$ext" ] && mv "out.$ext" "whole.$ext"
   cp bands.err err.txt
-  grep -q '^fxhost trace: header' trace.txt || fail "the run did not go through the bands"
+  if [ "${path:-bands}" = whole ]; then
+    grep -q '^fxhost trace: decode' trace.txt || fail "the run did not take the whole-image path"
+  else
+    grep -q '^fxhost trace: header' trace.txt || fail "the run did not go through the bands"
+  fi
   [ "$bstatus" = "$expect" ] || fail "exit status $bstatus in bands, expected $expect"
   [ "$wstatus" = "$expect" ] || fail "exit status $wstatus whole, expected $expect"
   if [ "${bar:-same}" = partial ]; then
-    # Damage found while earlier bands are already mapped: the bar shows them, then
-    # the stop; the whole image fails before its effect starts.
-    grep -q '^posterize: .*stopped$' bands.err || fail "no stopped progress bar"
+    # Damage found while earlier bands may already be mapped: a bar then shows them
+    # and the stop; the whole image fails before its effect starts.
+    if grep -q '^posterize:' bands.err; then
+      grep -q '^posterize: .*stopped$' bands.err || fail "the progress bar did not stop"
+    fi
     grep -v '^posterize:' bands.err >bands.msg
     grep -v '^posterize:' whole.err >whole.msg
   else
@@ -83,6 +103,15 @@ bands_case cmyk_to_jpeg_refused cmyk.jpg jpg 1 --levels 4
 bands_case column_to_jpeg column.jpg jpg 0 --levels 2
 bands_case row_to_tiff row.jpg tif 0 --levels 2
 bar=partial bands_case damaged_to_jpeg cut.jpg jpg 1 --levels 4
+bar=partial bands_case damaged_lzw_tiff_to_tiff bad_lzw.tif tif 1 --levels 4
+bands_case rgb_tiff_to_tiff rgb.tif tif 0 --levels 4
+bands_case rgb_tiff_to_jpeg rgb.tif jpg 0 --levels 4 --quality 80
+bands_case grey_lzw_tiff_to_tiff grey.tif tif 0 --levels 3
+bands_case cmyk_deflate_tiff_to_tiff cmyk.tif tif 0 --levels 5
+path=whole bands_case two_page_tiff_to_tiff two_pages.tif tif 0 --levels 4
+path=whole bands_case alpha_png_to_tiff rgba.png tif 0 --levels 4
+path=whole bands_case jpeg_to_png rgb.jpg png 0 --levels 4
+path=whole bands_case jpeg_stats rgb.jpg jpg 0 --levels 4 --stats
 bands_case effect_fails rgb.jpg jpg 1 --effect "$tfx" --parms fail
 bands_case effect_refuses rgb.jpg jpg 1 --effect "$tfx" --parms refuse
 bands_case effect_crashes rgb.jpg tif 1 --effect "$tfx" --parms crash

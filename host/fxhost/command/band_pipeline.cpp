@@ -16,6 +16,7 @@
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/jpeg_write.h"
+#include "host/fxhost/codecs/tiff_rows.h"
 #include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
@@ -209,8 +210,12 @@ std::unique_ptr<RowReader> OpenBands(const std::wstring& input, OutputType type,
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return nullptr;
   std::string start = FileStart(input, 8);
-  if (start.empty() || FileTypeOf(start) != FileType::Jpeg) return nullptr;
-  return OpenJpegRows(input, header);
+  if (start.empty()) return nullptr;
+  switch (FileTypeOf(start)) {
+    case FileType::Jpeg: return OpenJpegRows(input, header);
+    case FileType::Tiff: return OpenTiffRows(input, header);
+    default: return nullptr;
+  }
 }
 
 bool BandsOverlap(int jobs) {

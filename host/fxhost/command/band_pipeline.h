@@ -1,11 +1,11 @@
 // host/fxhost/command/band_pipeline.h
 // A single-page file from input to output a band of rows at a time, for inputs and
-// outputs whose codecs stream (a JPEG input; JPEG or TIFF output): the decoder fills
-// band k + 1 into the source frames while the effect maps band k, each run with the
-// record's area set to the band, and the encoder writes band k - 1 from the
-// destination frames. A ring of band-high frames holds the pixels, so the image never
-// exists whole. Everything else (other types, --stats, --preview, several pages) takes
-// the whole-image path of write_result.h.
+// outputs whose codecs stream (a JPEG or plain TIFF input, tiff_rows.h; JPEG or TIFF
+// output): the decoder fills band k + 1 into the source frames while the effect maps
+// band k, each run with the record's area set to the band, and the encoder writes
+// band k - 1 from the destination frames. A ring of band-high frames holds the pixels,
+// so the image never exists whole. Everything else (other types, --stats, --preview,
+// several pages) takes the whole-image path of write_result.h.
 #ifndef POSTER_FXHOST_BAND_PIPELINE_H
 #define POSTER_FXHOST_BAND_PIPELINE_H
 

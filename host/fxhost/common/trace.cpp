@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -22,18 +23,31 @@ double SinceStart() {
 
 thread_local double lastMark = -1;
 
+// The variable's value: "1" for stderr, else the file the lines are appended to.
+const std::wstring& TraceTarget() {
+  static const std::wstring target = [] {
+    wchar_t value[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"FXHOST_TRACE", value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+  }();
+  return target;
+}
+
 }  // namespace
 
-bool TraceOn() {
-  static const bool on = GetEnvironmentVariableW(L"FXHOST_TRACE", nullptr, 0) > 0;
-  return on;
-}
+bool TraceOn() { return !TraceTarget().empty(); }
 
 void TraceMark(const wchar_t* phase) {
   if (!TraceOn()) return;
   double now = SinceStart();
   double since = lastMark < 0 ? now : now - lastMark;
   lastMark = now;
-  fwprintf(stderr, L"fxhost trace: %ls %.1f ms (at %.1f ms)\n", phase, since, now);
-  fflush(stderr);
+  const std::wstring& target = TraceTarget();
+  FILE* out = target == L"1" ? stderr : _wfopen(target.c_str(), L"a");
+  if (!out) return;
+  fwprintf(out, L"fxhost trace: %ls %.1f ms (at %.1f ms)\n", phase, since, now);
+  if (out == stderr)
+    fflush(out);
+  else
+    fclose(out);
 }

@@ -1,7 +1,8 @@
 // host/fxhost/common/trace.h
-// A timing trace for finding where a run's time goes: with FXHOST_TRACE set in the
-// environment, each mark writes one line to stderr with the milliseconds since the
-// thread's previous mark and since the process started. Off (and free) otherwise.
+// A timing trace for finding where a run's time goes: with FXHOST_TRACE=1 in the
+// environment each mark writes one line to stderr, with FXHOST_TRACE=FILE it appends
+// the line to that file: the milliseconds since the thread's previous mark and since
+// the process started. Off (and free) otherwise.
 #ifndef POSTER_FXHOST_TRACE_H
 #define POSTER_FXHOST_TRACE_H
 
