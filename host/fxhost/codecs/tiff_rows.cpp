@@ -8,6 +8,7 @@
 #include "host/fxhost/codecs/input_file.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_metadata.h"
+#include "host/fxhost/codecs/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/pixel_rows.h"
 
@@ -48,19 +49,6 @@ class TiffRows : public RowReader {
   int next_ = 0;
 };
 
-bool Lossless(uint16_t compression) {
-  switch (compression) {
-    case COMPRESSION_NONE:
-    case COMPRESSION_LZW:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_PACKBITS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The kind of a plain page, or false when the page is not one.
 bool PlainKind(TIFF* tiff, ImageKind* kind) {
   uint16_t bits = 0, samples = 0, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
@@ -77,7 +65,7 @@ bool PlainKind(TIFF* tiff, ImageKind* kind) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
   if (bits != 8 || format != SAMPLEFORMAT_UINT || planar != PLANARCONFIG_CONTIG ||
-      !Lossless(compression))
+      !TiffWritesCompression(compression))
     return false;
   if (photometric == PHOTOMETRIC_MINISBLACK && samples == 1) *kind = ImageKind::Grey;
   else if (photometric == PHOTOMETRIC_RGB && samples == 3) *kind = ImageKind::Rgb;

@@ -18,6 +18,19 @@
 #include "host/fxhost/image/exif_ifd.h"
 #include "host/fxhost/image/pixel_rows.h"
 
+bool TiffWritesCompression(int compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 ByteSink& SinkOf(thandle_t handle) { return *static_cast<ByteSink*>(handle); }
@@ -66,19 +79,6 @@ class TiffOut {
   TIFF* tiff_;
 };
 
-bool Writable(int compression) {
-  switch (compression) {
-    case COMPRESSION_NONE:
-    case COMPRESSION_LZW:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_PACKBITS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct PageWriter {
   const std::wstring& path;
   ByteSink& sink;
@@ -113,7 +113,7 @@ struct PageWriter {
       uint16_t extra = EXTRASAMPLE_UNASSALPHA;
       TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    int compression = Writable(image.tiff.compression) ? image.tiff.compression : COMPRESSION_NONE;
+    int compression = TiffWritesCompression(image.tiff.compression) ? image.tiff.compression : COMPRESSION_NONE;
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
          compression == COMPRESSION_DEFLATE) &&
@@ -236,7 +236,7 @@ class TiffRows : public RowWriter {
  public:
   TiffRows(ByteSink& sink, const std::wstring& path, const Image& header, bool strip)
       : path_(path), sink_(sink), out_(sink, &messages_), header_(HeaderOf(header)),
-        strip_(strip), writer_{path_, sink, out_.Get(), &messages_} {
+        strip_(strip), writer_{path_, sink, out_.Get(), &messages_, {}} {
     if (!out_.Get()) {
       if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
       Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages_.Error() +
@@ -299,7 +299,7 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
     kept = BoundedMetadata(path, given, ExifLayout::Ifd);
   }
   const ImageMetadata none;
-  PageWriter writer{path, sink, out.Get(), &messages};
+  PageWriter writer{path, sink, out.Get(), &messages, {}};
   int pages = 1 + static_cast<int>(image.pages.size());
   writer.Write(image, strip ? none : kept[0], 0, pages, strip);
   for (size_t i = 0; i < image.pages.size(); ++i)

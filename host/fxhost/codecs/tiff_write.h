@@ -10,6 +10,10 @@
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 
+// Whether the writer stores a compression code as given (none and the lossless ones
+// libtiff encodes); any other is written uncompressed.
+bool TiffWritesCompression(int compression);
+
 // strip: no metadata. Fails with a message naming path.
 void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip);
 // One page without alpha a band at a time: header gives the size, kind, compression
