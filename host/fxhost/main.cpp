@@ -48,9 +48,9 @@ int Run(int argc, wchar_t** argv) {
   OutputType type = OutputTypeOf(options.output);
   OutputFile output(options.input, options.output, options.overwrite);
 
-  // A JPEG or plain TIFF into a JPEG or TIFF goes through in bands; everything else whole.
+  // A JPEG or plain TIFF goes through in bands; everything else whole.
   Image image;
-  std::unique_ptr<RowReader> bands = OpenBands(FullPath(options.input), type, options, &image);
+  std::unique_ptr<RowReader> bands = OpenBands(FullPath(options.input), options, &image);
   if (!bands) image = ReadImage(FullPath(options.input));
   TraceMark(bands ? L"header" : L"decode");
   CheckOutputCanHold(type, image, output.Path());

@@ -110,7 +110,11 @@ bands_case grey_lzw_tiff_to_tiff grey.tif tif 0 --levels 3
 bands_case cmyk_deflate_tiff_to_tiff cmyk.tif tif 0 --levels 5
 path=whole bands_case two_page_tiff_to_tiff two_pages.tif tif 0 --levels 4
 path=whole bands_case alpha_png_to_tiff rgba.png tif 0 --levels 4
-path=whole bands_case jpeg_to_png rgb.jpg png 0 --levels 4
+bands_case rgb_to_png rgb.jpg png 0 --levels 4
+bands_case grey_to_png_stripped grey.jpg png 0 --levels 3 --strip
+bands_case cmyk_tiff_to_png_refused cmyk.tif png 1 --levels 4
+bands_case rgb_tiff_to_bmp rgb.tif bmp 0 --levels 4
+bands_case grey_to_bmp grey.jpg bmp 0 --levels 5
 path=whole bands_case jpeg_stats rgb.jpg jpg 0 --levels 4 --stats
 bands_case effect_fails rgb.jpg jpg 1 --effect "$tfx" --parms fail
 bands_case effect_refuses rgb.jpg jpg 1 --effect "$tfx" --parms refuse

@@ -193,18 +193,22 @@ std::unique_ptr<RowWriter> StartWriter(OutputType type, const Image& header,
                            JpegQualityFor(header, options.quality));
     case OutputType::Tiff:
       return StartTiffRows(output->Sink(), output->Path(), header, options.strip);
-    default:
+    case OutputType::Png:
+    case OutputType::Bmp:
       break;
   }
-  Fail(L"cannot write " + output->Path() + L": no band writer for the type");
+  // The destination kept whole: the encoder needs the whole page.
+  WriteSettings settings;
+  settings.quality = options.quality;
+  settings.strip = options.strip;
+  return StartWholeImageRows(output->Sink(), output->Path(), type, header, settings);
 }
 
 }  // namespace
 
-std::unique_ptr<RowReader> OpenBands(const std::wstring& input, OutputType type,
-                                     const Options& options, Image* header) {
+std::unique_ptr<RowReader> OpenBands(const std::wstring& input, const Options& options,
+                                     Image* header) {
   if (options.stats || options.preview) return nullptr;
-  if (type != OutputType::Jpeg && type != OutputType::Tiff) return nullptr;
   if (GetEnvironmentVariableW(L"FXHOST_WHOLE_IMAGE", nullptr, 0) > 0) return nullptr;
   DWORD attributes = GetFileAttributesW(input.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -1,11 +1,14 @@
 // host/fxhost/command/band_pipeline.h
-// A single-page file from input to output a band of rows at a time, for inputs and
-// outputs whose codecs stream (a JPEG or plain TIFF input, tiff_rows.h; JPEG or TIFF
-// output): the decoder fills band k + 1 into the source frames while the effect maps
-// band k, each run with the record's area set to the band, and the encoder writes
-// band k - 1 from the destination frames. A ring of band-high frames holds the pixels,
-// so the image never exists whole. Everything else (other types, --stats, --preview,
-// several pages) takes the whole-image path of write_result.h.
+// A single-page file from input to output a band of rows at a time, for inputs whose
+// codecs stream (a JPEG or plain TIFF input, tiff_rows.h): the decoder fills band
+// k + 1 into the source frames while the effect maps band k, each run with the
+// record's area set to the band, and the encoder writes band k - 1 from the
+// destination frames. A ring of band-high frames holds the pixels; where the output's
+// encoder streams (JPEG, TIFF) the image never exists whole. A PNG or BMP output keeps
+// the destination whole (a palette PNG's colours are known only at the end, a BMP is
+// stored bottom-up) and is written when the last band has come. Everything else
+// (other inputs, --stats, --preview, several pages) takes the whole-image path of
+// write_result.h.
 #ifndef POSTER_FXHOST_BAND_PIPELINE_H
 #define POSTER_FXHOST_BAND_PIPELINE_H
 
@@ -22,8 +25,8 @@
 // For an input that goes through the bands: its rows, with everything but the pixels
 // in *header. Null when the file takes the whole-image path (FXHOST_WHOLE_IMAGE set
 // in the environment forces that, to compare the two).
-std::unique_ptr<RowReader> OpenBands(const std::wstring& input, OutputType type,
-                                     const Options& options, Image* header);
+std::unique_ptr<RowReader> OpenBands(const std::wstring& input, const Options& options,
+                                     Image* header);
 
 // The effect over every band and the output written and committed, as
 // WriteEffectResult does it: one progress bar over the page, a stop asked during any

@@ -66,7 +66,7 @@ void RunOne(Batch* batch, Item* item) {
     OutputType type = OutputTypeOf(item->output);
     OutputFile output(item->input, item->output, options.overwrite);
     Image image;
-    std::unique_ptr<RowReader> bands = OpenBands(FullPath(item->input), type, quiet, &image);
+    std::unique_ptr<RowReader> bands = OpenBands(FullPath(item->input), quiet, &image);
     if (!bands) image = ReadImage(FullPath(item->input));
     TraceMark(bands ? L"header" : L"decode");
     CheckOutputCanHold(type, image, output.Path());
