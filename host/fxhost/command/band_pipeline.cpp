@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -79,6 +80,17 @@ struct Pipeline {
   ProgressBar& bar;
   std::vector<BandFrames> ring;
   int bands = 0;
+  // Each stage's own time, for the trace: each is added to by one thread only.
+  double decodeMs = 0, mapMs = 0, encodeMs = 0;
+
+  // Runs one stage's work on band k, its time added to *busy.
+  template <typename Work>
+  static void Timed(double* busy, const Work& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    *busy += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
+  }
 
   int RowsOf(int k) const {
     int top = k * kBandRows;
@@ -134,9 +146,9 @@ struct Pipeline {
   // The stages one band after the other on this thread.
   void RunInTurn() {
     for (int k = 0; k < bands; ++k) {
-      Decode(k);
-      Map(k);
-      Encode(k);
+      Timed(&decodeMs, [&] { Decode(k); });
+      Timed(&mapMs, [&] { Map(k); });
+      Timed(&encodeMs, [&] { Encode(k); });
     }
   }
 
@@ -156,7 +168,7 @@ struct Pipeline {
       stage([&] {
         for (int k = 0; k < bands; ++k) {
           if (!flow.Wait([&] { return k - flow.encoded < slots; })) return;
-          Decode(k);
+          Timed(&decodeMs, [&] { Decode(k); });
           flow.Advance(&flow.decoded);
         }
       });
@@ -165,7 +177,7 @@ struct Pipeline {
       stage([&] {
         for (int k = 0; k < bands; ++k) {
           if (!flow.Wait([&] { return flow.mapped > k; })) return;
-          Encode(k);
+          Timed(&encodeMs, [&] { Encode(k); });
           flow.Advance(&flow.encoded);
         }
       });
@@ -173,7 +185,7 @@ struct Pipeline {
     stage([&] {
       for (int k = 0; k < bands; ++k) {
         if (!flow.Wait([&] { return flow.decoded > k; })) return;
-        Map(k);
+        Timed(&mapMs, [&] { Map(k); });
         flow.Advance(&flow.mapped);
       }
     });
@@ -237,7 +249,7 @@ void WriteBandedResult(const EffectModule& effect, const std::string& parms,
          L" does not match the image");
   std::unique_ptr<RowWriter> writer = StartWriter(type, header, output, options);
   ProgressBar bar(!options.quiet);
-  Pipeline pipeline{effect, parms, header, *rows, *writer, output, bar, {}, 0};
+  Pipeline pipeline{effect, parms, header, *rows, *writer, output, bar, {}, 0, 0, 0, 0};
   pipeline.bands = (header.height + kBandRows - 1) / kBandRows;
   int slots = overlap ? (pipeline.bands < kRing ? pipeline.bands : kRing) : 1;
   int bandRows = header.height < kBandRows ? header.height : kBandRows;
@@ -258,6 +270,9 @@ void WriteBandedResult(const EffectModule& effect, const std::string& parms,
   }
   bar.Finish(true);
   TraceMark(L"bands");
+  TraceTotal(L"decode", pipeline.decodeMs);
+  TraceTotal(L"effect", pipeline.mapMs);
+  TraceTotal(L"encode", pipeline.encodeMs);
   CheckNotStopped();
   output->Commit();
   TraceMark(L"flush");

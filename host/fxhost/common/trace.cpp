@@ -37,17 +37,37 @@ const std::wstring& TraceTarget() {
 
 bool TraceOn() { return !TraceTarget().empty(); }
 
+namespace {
+
+void TraceLine(const std::wstring& line) {
+  const std::wstring& target = TraceTarget();
+  FILE* out = target == L"1" ? stderr : _wfopen(target.c_str(), L"a");
+  if (!out) return;
+  fwprintf(out, L"fxhost trace: %ls\n", line.c_str());
+  if (out == stderr)
+    fflush(out);
+  else
+    fclose(out);
+}
+
+std::wstring Milliseconds(double ms) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%.1f ms", ms);
+  return text;
+}
+
+}  // namespace
+
 void TraceMark(const wchar_t* phase) {
   if (!TraceOn()) return;
   double now = SinceStart();
   double since = lastMark < 0 ? now : now - lastMark;
   lastMark = now;
-  const std::wstring& target = TraceTarget();
-  FILE* out = target == L"1" ? stderr : _wfopen(target.c_str(), L"a");
-  if (!out) return;
-  fwprintf(out, L"fxhost trace: %ls %.1f ms (at %.1f ms)\n", phase, since, now);
-  if (out == stderr)
-    fflush(out);
-  else
-    fclose(out);
+  TraceLine(std::wstring(phase) + L" " + Milliseconds(since) + L" (at " + Milliseconds(now) +
+            L")");
+}
+
+void TraceTotal(const wchar_t* phase, double milliseconds) {
+  if (!TraceOn()) return;
+  TraceLine(std::wstring(phase) + L" busy " + Milliseconds(milliseconds));
 }

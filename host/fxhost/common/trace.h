@@ -10,5 +10,8 @@ bool TraceOn();
 // "fxhost trace: decode 152.3 ms (at 410.8 ms)"; the first mark of a thread counts from
 // the process's start (its start-up, for the main thread).
 void TraceMark(const wchar_t* phase);
+// A phase's own total, for phases that overlap others: "fxhost trace: decode busy
+// 110.2 ms". Marks nothing.
+void TraceTotal(const wchar_t* phase, double milliseconds);
 
 #endif
