@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # fxhost against libvips and ImageMagick on the same 24-megapixel files in the same run:
-# JPEG to PNG at 4 levels, JPEG to JPEG, TIFF to TIFF. Medians of N runs of time and
+# JPEG to PNG at 4 levels, JPEG to JPEG, TIFF to TIFF, and a batch of 24 12-megapixel
+# JPEGs to JPEG 8 at once (fxhost --out-dir --jobs 8 against 8 peer processes at a time
+# through xargs -P 8, as GNU parallel -j8 runs them). Medians of N runs of time and
 # peak memory (the process's maximum resident set), output sizes, and fxhost's peak
 # above its own start-up as a multiple of the image's pixel bytes; and fxhost --help
 # after an idle spell of 3 s.
@@ -129,6 +131,31 @@ bench_case "JPEG -> JPEG, 4 levels" jpg "--levels 4 --quality 90" \
   "vips maplut $work/photo.jpg $work/vips.jpg[Q=90] $work/lut4.png" "$work/lut4.png -interpolate Integer -clut -quality 90" "$work/photo.jpg"
 bench_case "TIFF -> TIFF, 4 levels" tif "--levels 4" \
   "vips maplut $work/photo.tif $work/vips.tif $work/lut4.png" "$work/lut4.png -interpolate Integer -clut" "$work/photo.tif"
+
+# The batch: 24 copies of one 12 MP photograph, each tool writing into its own folder.
+echo "fxhost-bench: making the 24 batch inputs"
+mkdir -p "$work/batch" "$work/bo/fx" "$work/bo/vips" "$work/bo/im"
+$magick "$here/../samples/astronaut.png" -resize '4243x2828!' -seed 2 -attenuate 0.3 +noise Gaussian \
+  -quality 90 "$work/batch/p01.jpg"
+for i in $(seq -w 2 24); do cp "$work/batch/p01.jpg" "$work/batch/p$i.jpg"; done
+cat >"$work/vips_batch.sh" <<VIPS
+cd "$work/batch" && printf '%s\\n' *.jpg | xargs -P 8 -I{} vips maplut {} "$work/bo/vips/{}[Q=90]" "$work/lut4.png"
+VIPS
+cat >"$work/im_batch.sh" <<MAGICK
+cd "$work/batch" && printf '%s\\n' *.jpg | xargs -P 8 -I{} $magick {} "$work/lut4.png" -interpolate Integer -clut -quality 90 "$work/bo/im/{}"
+MAGICK
+fx=$(run_tool "$work/bo/fx/p01.jpg" wine "$fxhost" --quiet --overwrite --levels 4 --quality 90 \
+  --out-dir "$(win "$work/bo/fx")" --jobs 8 "$(win "$work/batch")\\*.jpg")
+vi=$(run_tool "$work/bo/vips/p01.jpg" bash "$work/vips_batch.sh")
+im=$(run_tool "$work/bo/im/p01.jpg" bash "$work/im_batch.sh")
+read -r fs fm fz <<<"$fx"
+read -r vs vm vz <<<"$vi"
+read -r is im_ iz <<<"$im"
+report "24 x 12 MP JPEG, -j8" fxhost "$fs" "$fm" "$fz"
+report "" libvips "$vs" "$vm" "$vz"
+report "" ImageMagick "$is" "$im_" "$iz"
+summary+=("$(printf '24 x 12 MP JPEG -> JPEG, 8 at once: time %.2f x libvips, %.2f x ImageMagick (peak MB: the largest process)' \
+  "$(echo "$fs / $vs" | bc -l)" "$(echo "$fs / $is" | bc -l)")")
 
 echo
 echo "medians of $runs runs; fxhost on an 8 x 8 JPEG (its start-up under wine) takes $base_s s and peaks at $((base / 1024)) MB"

@@ -4,10 +4,12 @@
 // HelpText for the command line.
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecbase/output_type.h"
+#include "host/fxhost/command/band_pipeline.h"
 #include "host/fxhost/command/batch.h"
 #include "host/fxhost/command/help.h"
 #include "host/fxhost/command/options.h"
@@ -18,6 +20,7 @@
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/output/output_file.h"
@@ -30,6 +33,7 @@ int Run(int argc, wchar_t** argv) {
   // COM for the main thread, begun only when a file goes through the system's imaging
   // component and ended with the run.
   ComScope com;
+  TraceMark(L"start-up");
   Options options = ParseOptions(argc, argv);
   if (options.help) {
     WriteOut(HelpText());
@@ -44,7 +48,11 @@ int Run(int argc, wchar_t** argv) {
   OutputType type = OutputTypeOf(options.output);
   OutputFile output(options.input, options.output, options.overwrite);
 
-  Image image = ReadImage(FullPath(options.input));
+  // A JPEG or plain TIFF goes through in bands; everything else whole.
+  Image image;
+  std::unique_ptr<RowReader> bands = OpenBands(FullPath(options.input), options, &image);
+  if (!bands) image = ReadImage(FullPath(options.input));
+  TraceMark(bands ? L"header" : L"decode");
   CheckOutputCanHold(type, image, output.Path());
   std::string parms = ParmsTextFor(options, image.kind);
 
@@ -61,7 +69,11 @@ int Run(int argc, wchar_t** argv) {
     };
     return RunPreview(request);
   }
-  WriteEffectResult(effect, parms, std::move(image), type, &output, options);
+  if (bands)
+    WriteBandedResult(effect, parms, image, std::move(bands), type, &output, options,
+                      BandsOverlap(1));
+  else
+    WriteEffectResult(effect, parms, std::move(image), type, &output, options);
   return 0;
 }
 

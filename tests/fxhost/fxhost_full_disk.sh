@@ -27,7 +27,8 @@ convert -size 1000x1000 xc: +noise Random -colorspace Gray -depth 8 grey.png &&
   convert -size 600x600 xc: +noise Random -depth 8 rgb.png &&
   convert -size 500x500 xc: +noise Random -depth 8 \( +clone -channel R -separate \) \
     -compose CopyOpacity -composite rgba.png &&
-  convert -size 500x500 xc: +noise Random -colorspace CMYK -depth 8 -compress none cmyk.tif ||
+  convert -size 500x500 xc: +noise Random -colorspace CMYK -depth 8 -compress none cmyk.tif &&
+  convert rgb.png -quality 95 rgb.jpg ||
   { echo "cannot make the inputs"; exit 1; }
 
 avail_pages() { echo $(( $(df -B4096 --output=avail "$disk" | tail -n 1) )); }
@@ -76,6 +77,10 @@ for short in 1 8; do
   full_disk_case rgb.png png "$short"
   full_disk_case rgb.png bmp "$short"
   full_disk_case rgb.png jpg "$short"
+  # Through the bands: the disk fills while the encoder thread writes.
+  full_disk_case rgb.jpg jpg "$short"
+  full_disk_case rgb.jpg tif "$short"
+  full_disk_case rgb.jpg png "$short"
 done
 
 # A read-only disk: refused with the output's name before the effect reports progress.

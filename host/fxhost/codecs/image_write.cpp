@@ -38,3 +38,46 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
   if (sink.Failed())
     Fail(L"cannot write the output " + path + L": " + sink.FailureText());
 }
+
+namespace {
+
+class WholeImageRows : public RowWriter {
+ public:
+  WholeImageRows(ByteSink& sink, const std::wstring& path, OutputType type, const Image& header,
+                 const WriteSettings& settings)
+      : sink_(sink), path_(path), type_(type), settings_(settings) {
+    image_.width = header.width;
+    image_.height = header.height;
+    image_.kind = header.kind;
+    image_.metadata = header.metadata;
+    image_.jpeg = header.jpeg;
+    image_.tiff = header.tiff;
+    rowBytes_ = static_cast<size_t>(header.width) * ChannelCount(header.kind);
+    // Reserved, not filled: each byte is first touched when its row comes.
+    image_.colour.reserve(rowBytes_ * static_cast<size_t>(header.height));
+  }
+
+  void Write(const uint8_t* rows, size_t stride, int count) override {
+    for (int y = 0; y < count; ++y) {
+      const uint8_t* row = rows + static_cast<size_t>(y) * stride;
+      image_.colour.insert(image_.colour.end(), row, row + rowBytes_);
+    }
+  }
+  void Finish() override { WriteImage(sink_, path_, type_, image_, settings_); }
+
+ private:
+  ByteSink& sink_;
+  std::wstring path_;
+  OutputType type_;
+  WriteSettings settings_;
+  Image image_;
+  size_t rowBytes_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> StartWholeImageRows(ByteSink& sink, const std::wstring& path,
+                                               OutputType type, const Image& header,
+                                               const WriteSettings& settings) {
+  return std::unique_ptr<RowWriter>(new WholeImageRows(sink, path, type, header, settings));
+}

@@ -7,9 +7,11 @@
 #ifndef POSTER_FXHOST_IMAGE_WRITE_H
 #define POSTER_FXHOST_IMAGE_WRITE_H
 
+#include <memory>
 #include <string>
 
 #include "host/fxhost/codecbase/output_type.h"
+#include "host/fxhost/codecs/row_stream.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 
@@ -23,6 +25,14 @@ struct WriteSettings {
 // Writes image into sink as type; fails with a message naming path (the output's name).
 void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const Image& image,
                 const WriteSettings& settings);
+
+// The rows of a page gathered into a whole image, which is written as WriteImage does
+// when the last has come: for outputs whose encoder needs the whole page (a PNG's
+// palette is known only from its last pixel; a BMP is stored bottom-up). header gives
+// the size, kind and metadata; its pixels are not used.
+std::unique_ptr<RowWriter> StartWholeImageRows(ByteSink& sink, const std::wstring& path,
+                                               OutputType type, const Image& header,
+                                               const WriteSettings& settings);
 
 // The quality a JPEG output gets: the one asked for, else the input's, else 90.
 int JpegQualityFor(const Image& image, int asked);

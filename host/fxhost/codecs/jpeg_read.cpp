@@ -10,11 +10,12 @@
 // the read.
 //
 // libjpeg reports errors and damage here by longjmp: every libjpeg call runs inside
-// ReadBody, whose objects with destructors live in the caller.
+// Begin, ReadRows or FinishRead, whose objects with destructors live in the caller.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -36,6 +37,7 @@ struct JpegReader {
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
   bool created = false;
+  bool started = false;  // the decoder has begun on the rows
 };
 
 void OnError(j_common_ptr cinfo) {
@@ -105,8 +107,10 @@ void Metadata(jpeg_decompress_struct* cinfo, Image* image) {
   image->jpeg.lumaV = cinfo->comp_info[0].v_samp_factor;
 }
 
-// The whole read; false after a libjpeg error or warning (reader->message).
-bool ReadBody(JpegReader* reader, FILE* file, const std::wstring* path, Image* image) {
+// The header, the metadata and the decoder started; false after a libjpeg error or
+// warning (reader->message).
+bool Begin(JpegReader* reader, FILE* file, const std::wstring* path, Image* image,
+           bool* invert) {
   jpeg_decompress_struct* cinfo = &reader->cinfo;
   if (setjmp(reader->jump)) return false;
   jpeg_create_decompress(cinfo);
@@ -118,7 +122,7 @@ bool ReadBody(JpegReader* reader, FILE* file, const std::wstring* path, Image* i
   jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
 
-  bool invert = false;
+  *invert = false;
   switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
       image->kind = ImageKind::Grey;
@@ -128,7 +132,7 @@ bool ReadBody(JpegReader* reader, FILE* file, const std::wstring* path, Image* i
     case JCS_YCCK:
       image->kind = ImageKind::Cmyk;
       cinfo->out_color_space = JCS_CMYK;
-      invert = cinfo->saw_Adobe_marker != 0;
+      *invert = cinfo->saw_Adobe_marker != 0;
       break;
     default:
       image->kind = ImageKind::Rgb;
@@ -144,50 +148,98 @@ bool ReadBody(JpegReader* reader, FILE* file, const std::wstring* path, Image* i
   jpeg_start_decompress(cinfo);
   if (cinfo->output_components != channels)
     ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
-  size_t rowBytes = static_cast<size_t>(image->width) * channels;
-  image->colour.resize(rowBytes * image->height);
-  JSAMPROW rows[16];
-  while (cinfo->output_scanline < cinfo->output_height) {
-    JDIMENSION first = cinfo->output_scanline;
-    int count = 0;
-    for (; count < 16 && first + count < cinfo->output_height; ++count)
-      rows[count] = image->colour.data() + (first + count) * rowBytes;
-    jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
-  }
-  jpeg_finish_decompress(cinfo);
-  if (invert)
-    for (uint8_t& v : image->colour) v = static_cast<uint8_t>(255 - v);
+  reader->started = true;
   return true;
 }
 
+// The next count rows; false after a libjpeg error or warning.
+bool ReadRows(JpegReader* reader, uint8_t* rows, size_t stride, int count) {
+  jpeg_decompress_struct* cinfo = &reader->cinfo;
+  if (setjmp(reader->jump)) return false;
+  JSAMPROW pointers[16];
+  for (int done = 0; done < count && cinfo->output_scanline < cinfo->output_height;) {
+    int n = count - done < 16 ? count - done : 16;
+    for (int i = 0; i < n; ++i) pointers[i] = rows + static_cast<size_t>(done + i) * stride;
+    done += static_cast<int>(jpeg_read_scanlines(cinfo, pointers, static_cast<JDIMENSION>(n)));
+  }
+  return true;
+}
+
+bool FinishRead(JpegReader* reader) {
+  if (setjmp(reader->jump)) return false;
+  jpeg_finish_decompress(&reader->cinfo);
+  return true;
+}
+
+// A JPEG file's rows in order; the header is read when it is made.
+class JpegRows : public RowReader {
+ public:
+  JpegRows(const std::wstring& path, Image* header) : path_(path), file_(path) {
+    reader_.path = &path_;
+    reader_.cinfo.err = jpeg_std_error(&reader_.errors);
+    reader_.errors.error_exit = OnError;
+    reader_.errors.emit_message = OnMessage;
+    header->metadata.sourceBytes = file_.Size();
+    bool ok = false;
+    try {
+      ok = Begin(&reader_, file_.Get(), &path_, header, &invert_);
+    } catch (...) {
+      if (reader_.created) jpeg_destroy_decompress(&reader_.cinfo);
+      throw;
+    }
+    if (!ok) Failed();
+    height_ = header->height;
+    rowBytes_ = static_cast<size_t>(header->width) * ChannelCount(header->kind);
+  }
+  ~JpegRows() override {
+    if (reader_.created) jpeg_destroy_decompress(&reader_.cinfo);
+  }
+  JpegRows(const JpegRows&) = delete;
+  JpegRows& operator=(const JpegRows&) = delete;
+
+  void Read(uint8_t* rows, size_t stride, int count) override {
+    if (!ReadRows(&reader_, rows, stride, count)) Failed();
+    if (invert_)
+      for (int y = 0; y < count; ++y) {
+        uint8_t* row = rows + static_cast<size_t>(y) * stride;
+        for (size_t i = 0; i < rowBytes_; ++i) row[i] = static_cast<uint8_t>(255 - row[i]);
+      }
+  }
+  void Finish() override {
+    if (!FinishRead(&reader_)) Failed();
+  }
+
+ private:
+  [[noreturn]] void Failed() {
+    JDIMENSION row = reader_.cinfo.output_scanline;
+    std::wstring where =
+        !reader_.started ? L"" :
+        static_cast<int>(row) >= height_ ? L" after the pixels" :
+        L" at row " + std::to_wstring(row + 1) + L" of " + std::to_wstring(height_);
+    Fail(L"cannot read " + path_ + L": damaged or unsupported JPEG data" + where + L" (" +
+         Widen(reader_.message) + L")");
+  }
+
+  std::wstring path_;
+  InputFile file_;
+  JpegReader reader_;
+  bool invert_ = false;
+  int height_ = 0;
+  size_t rowBytes_ = 0;
+};
+
 }  // namespace
 
+std::unique_ptr<RowReader> OpenJpegRows(const std::wstring& path, Image* header) {
+  return std::unique_ptr<RowReader>(new JpegRows(path, header));
+}
+
 Image ReadJpeg(const std::wstring& path) {
-  InputFile file(path);
-  JpegReader reader;
-  reader.path = &path;
-  reader.cinfo.err = jpeg_std_error(&reader.errors);
-  reader.errors.error_exit = OnError;
-  reader.errors.emit_message = OnMessage;
   Image image;
-  image.metadata.sourceBytes = file.Size();
-  bool ok = false;
-  try {
-    ok = ReadBody(&reader, file.Get(), &path, &image);
-  } catch (...) {
-    if (reader.created) jpeg_destroy_decompress(&reader.cinfo);
-    throw;
-  }
-  JDIMENSION row = reader.cinfo.output_scanline;
-  bool started = reader.cinfo.global_state > 0 && image.height > 0 && !image.colour.empty();
-  if (reader.created) jpeg_destroy_decompress(&reader.cinfo);
-  if (!ok) {
-    std::wstring where =
-        !started ? L"" :
-        static_cast<int>(row) >= image.height ? L" after the pixels" :
-        L" at row " + std::to_wstring(row + 1) + L" of " + std::to_wstring(image.height);
-    Fail(L"cannot read " + path + L": damaged or unsupported JPEG data" + where + L" (" +
-         Widen(reader.message) + L")");
-  }
+  std::unique_ptr<RowReader> rows = OpenJpegRows(path, &image);
+  size_t rowBytes = static_cast<size_t>(image.width) * ChannelCount(image.kind);
+  image.colour.resize(rowBytes * image.height);
+  rows->Read(image.colour.data(), rowBytes, image.height);
+  rows->Finish();
   return image;
 }

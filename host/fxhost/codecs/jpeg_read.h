@@ -5,10 +5,15 @@
 #ifndef POSTER_FXHOST_JPEG_READ_H
 #define POSTER_FXHOST_JPEG_READ_H
 
+#include <memory>
 #include <string>
 
+#include "host/fxhost/codecs/row_stream.h"
 #include "host/fxhost/image/image.h"
 
 Image ReadJpeg(const std::wstring& path);
+// The same file a band at a time: header gets everything but the pixels (its colour
+// stays empty), and the reader hands out its rows.
+std::unique_ptr<RowReader> OpenJpegRows(const std::wstring& path, Image* header);
 
 #endif

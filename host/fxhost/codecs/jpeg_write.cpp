@@ -6,12 +6,13 @@
 // hold (a profile beyond 255 APP2 markers, an Exif block beyond one APP1) is left out
 // with a warning, never written so that it cannot be read back.
 //
-// libjpeg reports errors by longjmp: every libjpeg call runs inside WriteBody, whose
-// objects with destructors live in the caller.
+// libjpeg reports errors by longjmp: every libjpeg call runs inside Begin, WriteRows
+// or FinishWrite, whose objects with destructors live in the caller.
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -109,7 +110,8 @@ ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) 
   return m;
 }
 
-bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata, int quality) {
+// The header and the markers; false after a libjpeg error or a failed write.
+bool Begin(JpegWriter* w, const Image& image, const ImageMetadata* metadata, int quality) {
   jpeg_compress_struct* cinfo = &w->cinfo;
   if (setjmp(w->jump)) return false;
   jpeg_create_compress(cinfo);
@@ -156,38 +158,84 @@ bool WriteBody(JpegWriter* w, const Image& image, const ImageMetadata* metadata,
       jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(t.text.data()),
                         static_cast<unsigned>(t.text.size()));
 
-  size_t rowBytes = static_cast<size_t>(image.width) * cinfo->input_components;
-  JSAMPROW rows[16];
-  while (cinfo->next_scanline < cinfo->image_height) {
-    JDIMENSION first = cinfo->next_scanline;
-    int count = 0;
-    for (; count < 16 && first + count < cinfo->image_height; ++count)
-      rows[count] = const_cast<JSAMPROW>(image.colour.data() + (first + count) * rowBytes);
-    jpeg_write_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
-  }
-  jpeg_finish_compress(cinfo);
   return true;
 }
 
+// The next count rows; false after a libjpeg error or a failed write.
+bool WriteRows(JpegWriter* w, const uint8_t* rows, size_t stride, int count) {
+  jpeg_compress_struct* cinfo = &w->cinfo;
+  if (setjmp(w->jump)) return false;
+  JSAMPROW pointers[16];
+  for (int done = 0; done < count && cinfo->next_scanline < cinfo->image_height;) {
+    int n = count - done < 16 ? count - done : 16;
+    for (int i = 0; i < n; ++i)
+      pointers[i] = const_cast<JSAMPROW>(rows + static_cast<size_t>(done + i) * stride);
+    done += static_cast<int>(jpeg_write_scanlines(cinfo, pointers, static_cast<JDIMENSION>(n)));
+  }
+  return true;
+}
+
+bool FinishWrite(JpegWriter* w) {
+  if (setjmp(w->jump)) return false;
+  jpeg_finish_compress(&w->cinfo);
+  return true;
+}
+
+// A JPEG file written a band at a time; the header and markers go out when it is made.
+class JpegRows : public RowWriter {
+ public:
+  JpegRows(ByteSink& sink, const std::wstring& path, const Image& header,
+           const ImageMetadata& metadata, int quality)
+      : sink_(sink), path_(path), w_(sink), kept_(Writable(path, metadata)) {
+    w_.cinfo.err = jpeg_std_error(&w_.errors);
+    w_.errors.error_exit = OnError;
+    w_.errors.emit_message = OnMessage;
+    bool ok = false;
+    try {
+      ok = Begin(&w_, header, &kept_, quality);
+    } catch (...) {
+      if (w_.created) jpeg_destroy_compress(&w_.cinfo);
+      throw;
+    }
+    if (!ok) Failed();
+  }
+  ~JpegRows() override {
+    if (w_.created) jpeg_destroy_compress(&w_.cinfo);
+  }
+  JpegRows(const JpegRows&) = delete;
+  JpegRows& operator=(const JpegRows&) = delete;
+
+  void Write(const uint8_t* rows, size_t stride, int count) override {
+    if (!WriteRows(&w_, rows, stride, count)) Failed();
+  }
+  void Finish() override {
+    if (!FinishWrite(&w_)) Failed();
+  }
+
+ private:
+  [[noreturn]] void Failed() {
+    if (w_.sinkFailed) Fail(L"cannot write the output " + path_ + L": " + sink_.FailureText());
+    Fail(L"cannot write " + path_ + L": the JPEG encoder failed (" + Widen(w_.message) + L")");
+  }
+
+  ByteSink& sink_;
+  std::wstring path_;
+  JpegWriter w_;
+  const ImageMetadata kept_;
+};
+
 }  // namespace
+
+std::unique_ptr<RowWriter> StartJpegRows(ByteSink& sink, const std::wstring& path,
+                                         const Image& header, const ImageMetadata& metadata,
+                                         int quality) {
+  return std::unique_ptr<RowWriter>(new JpegRows(sink, path, header, metadata, quality));
+}
 
 void WriteJpeg(ByteSink& sink, const std::wstring& path, const Image& image,
                const ImageMetadata& metadata, int quality) {
-  JpegWriter w(sink);
-  w.cinfo.err = jpeg_std_error(&w.errors);
-  w.errors.error_exit = OnError;
-  w.errors.emit_message = OnMessage;
-  const ImageMetadata kept = Writable(path, metadata);
-  bool ok = false;
-  try {
-    ok = WriteBody(&w, image, &kept, quality);
-  } catch (...) {
-    if (w.created) jpeg_destroy_compress(&w.cinfo);
-    throw;
-  }
-  if (w.created) jpeg_destroy_compress(&w.cinfo);
-  if (!ok) {
-    if (w.sinkFailed) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
-    Fail(L"cannot write " + path + L": the JPEG encoder failed (" + Widen(w.message) + L")");
-  }
+  std::unique_ptr<RowWriter> rows = StartJpegRows(sink, path, image, metadata, quality);
+  size_t rowBytes = static_cast<size_t>(image.width) * ChannelCount(image.kind);
+  rows->Write(image.colour.data(), rowBytes, image.height);
+  rows->Finish();
 }

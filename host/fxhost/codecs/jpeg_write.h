@@ -3,8 +3,10 @@
 #ifndef POSTER_FXHOST_JPEG_WRITE_H
 #define POSTER_FXHOST_JPEG_WRITE_H
 
+#include <memory>
 #include <string>
 
+#include "host/fxhost/codecs/row_stream.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 
@@ -12,5 +14,10 @@
 // naming path.
 void WriteJpeg(ByteSink& sink, const std::wstring& path, const Image& image,
                const ImageMetadata& metadata, int quality);
+// The same a band at a time: header gives the size, kind and sampling (its pixels are
+// not used), the writer takes the rows.
+std::unique_ptr<RowWriter> StartJpegRows(ByteSink& sink, const std::wstring& path,
+                                         const Image& header, const ImageMetadata& metadata,
+                                         int quality);
 
 #endif

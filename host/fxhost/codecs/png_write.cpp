@@ -30,7 +30,7 @@
 
 #include "host/fxhost/codecbase/bounded_metadata.h"
 #include "host/fxhost/codecbase/codec_warning.h"
-#include "host/fxhost/codecs/png_deflate.h"
+#include "host/fxhost/codecbase/png_deflate.h"
 #include "host/fxhost/codecs/png_keyword.h"
 #include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecbase/sink_writer.h"

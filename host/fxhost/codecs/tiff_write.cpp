@@ -8,9 +8,11 @@
 // (metadata_bound.h); what exceeds it is left out with a warning.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <tiffio.h>
 
+#include "host/fxhost/codecbase/bounded_metadata.h"
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/tiff_messages.h"
 #include "host/fxhost/codecs/tiff_write.h"
@@ -18,6 +20,19 @@
 #include "host/fxhost/image/exif_ifd.h"
 #include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
+
+bool TiffWritesCompression(int compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+      return true;
+    default:
+      return false;
+  }
+}
 
 namespace {
 
@@ -67,19 +82,6 @@ class TiffOut {
   TIFF* tiff_;
 };
 
-bool Writable(int compression) {
-  switch (compression) {
-    case COMPRESSION_NONE:
-    case COMPRESSION_LZW:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_PACKBITS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct PageWriter {
   const std::wstring& path;
   ByteSink& sink;
@@ -93,7 +95,8 @@ struct PageWriter {
          L")");
   }
 
-  void Write(const Image& image, const ImageMetadata& m, int page, int pages, bool strip) {
+  // The page's tags, before its rows.
+  void Begin(const Image& image, const ImageMetadata& m, int page, int pages, bool strip) {
     TIFF* t = tiff;
     const int channels = ChannelCount(image.kind);
     const bool alpha = !image.alpha.empty();
@@ -113,7 +116,7 @@ struct PageWriter {
       uint16_t extra = EXTRASAMPLE_UNASSALPHA;
       TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    int compression = Writable(image.tiff.compression) ? image.tiff.compression : COMPRESSION_NONE;
+    int compression = TiffWritesCompression(image.tiff.compression) ? image.tiff.compression : COMPRESSION_NONE;
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
          compression == COMPRESSION_DEFLATE) &&
@@ -145,16 +148,24 @@ struct PageWriter {
         }
     }
 
-    // Rows go through a copy: libtiff's predictor changes the row it is given.
-    std::vector<uint8_t> row(static_cast<size_t>(width) * samples);
-    const size_t colourRow = static_cast<size_t>(width) * channels;
-    for (int y = 0; y < image.height; ++y) {
-      const uint8_t* colour = image.colour.data() + y * colourRow;
+  }
+
+  // Rows first to first + count - 1 of colour (stride bytes apart) and alpha (width
+  // bytes a row, or null), through a copy: libtiff's predictor changes the row it is
+  // given.
+  void Rows(const Image& image, const uint8_t* colour, size_t stride, const uint8_t* alpha,
+            int first, int count) {
+    const int channels = ChannelCount(image.kind);
+    const int samples = channels + (alpha ? 1 : 0);
+    const size_t width = static_cast<size_t>(image.width);
+    row.resize(width * samples);
+    const size_t colourRow = width * channels;
+    for (int y = 0; y < count; ++y) {
+      const uint8_t* c = colour + static_cast<size_t>(y) * stride;
       if (alpha)
-        JoinAlphaRow(colour, image.alpha.data() + static_cast<size_t>(y) * width, channels, width,
-                     row.data());
+        JoinAlphaRow(c, alpha + static_cast<size_t>(y) * width, channels, width, row.data());
       else
-        memcpy(row.data(), colour, colourRow);
+        memcpy(row.data(), c, colourRow);
       if (image.kind == ImageKind::Rgb) {
         // BGR to the file's RGB, within pixels of samples bytes.
         for (size_t x = 0; x < width; ++x) {
@@ -164,11 +175,24 @@ struct PageWriter {
           p[2] = b;
         }
       }
-      if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) != 1)
+      if (TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(first + y), 0) != 1)
         Failed(L"writing the pixels");
     }
-    if (!TIFFWriteDirectory(t)) Failed(L"writing the directory");
   }
+
+  void End() {
+    if (!TIFFWriteDirectory(tiff)) Failed(L"writing the directory");
+  }
+
+  void Write(const Image& image, const ImageMetadata& m, int page, int pages, bool strip) {
+    Begin(image, m, page, pages, strip);
+    const size_t colourRow = static_cast<size_t>(image.width) * ChannelCount(image.kind);
+    Rows(image, image.colour.data(), colourRow, image.alpha.empty() ? nullptr : image.alpha.data(),
+         0, image.height);
+    End();
+  }
+
+  std::vector<uint8_t> row;
 };
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -207,10 +231,62 @@ bool AppendExif(ByteSink& sink, const std::vector<std::vector<ExifEntry>>& pages
   return true;
 }
 
+// A single-page TIFF written a band at a time: the tags go out when it is made, the
+// directory and the Exif IFD when it is finished.
+class TiffRows : public RowWriter {
+ public:
+  TiffRows(ByteSink& sink, const std::wstring& path, const Image& header, bool strip)
+      : path_(path), sink_(sink), out_(sink, &messages_), header_(HeaderOf(header)),
+        strip_(strip), writer_{path_, sink, out_.Get(), &messages_, {}} {
+    if (!out_.Get()) {
+      if (sink.Failed()) Fail(L"cannot write the output " + path + L": " + sink.FailureText());
+      Fail(L"cannot write " + path + L": libtiff cannot start the file (" + messages_.Error() +
+           L")");
+    }
+    if (!strip) kept_ = BoundedMetadata(path, {&header.metadata}, ExifLayout::Ifd);
+    const ImageMetadata none;
+    writer_.Begin(header_, strip ? none : kept_[0], 0, 1, strip);
+  }
+
+  void Write(const uint8_t* rows, size_t stride, int count) override {
+    writer_.Rows(header_, rows, stride, nullptr, next_, count);
+    next_ += count;
+  }
+
+  void Finish() override {
+    writer_.End();
+    if (!out_.Close()) writer_.Failed(L"finishing the file");
+    if (!strip_ && !AppendExif(sink_, {ExifIfdOfBlock(kept_[0].exif)}) && !sink_.Failed())
+      Fail(L"cannot write " + path_ + L": the Exif data cannot be placed in the file");
+    if (sink_.Failed()) Fail(L"cannot write the output " + path_ + L": " + sink_.FailureText());
+  }
+
+ private:
+  // The header without pixels or metadata: what the rows need to know.
+  static Image HeaderOf(const Image& image) {
+    Image header;
+    header.width = image.width;
+    header.height = image.height;
+    header.kind = image.kind;
+    header.tiff = image.tiff;
+    return header;
+  }
+
+  std::wstring path_;
+  ByteSink& sink_;
+  TiffMessages messages_;
+  TiffOut out_;
+  Image header_;
+  bool strip_;
+  std::vector<ImageMetadata> kept_;
+  PageWriter writer_;
+  int next_ = 0;
+};
+
 }  // namespace
 
 struct TiffPagesOut::State {
-  State(ByteSink& sink, const std::wstring& path) : out(sink, &messages), writer{path, sink, nullptr, &messages} {}
+  State(ByteSink& sink, const std::wstring& path) : out(sink, &messages), writer{path, sink, nullptr, &messages, {}} {}
   TiffMessages messages;
   TiffOut out;
   PageWriter writer;
@@ -264,4 +340,9 @@ void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, boo
   out.Write(image);
   for (const Image& page : image.pages) out.Write(page);
   out.Finish();
+}
+
+std::unique_ptr<RowWriter> StartTiffRows(ByteSink& sink, const std::wstring& path,
+                                         const Image& header, bool strip) {
+  return std::unique_ptr<RowWriter>(new TiffRows(sink, path, header, strip));
 }

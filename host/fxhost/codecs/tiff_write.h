@@ -7,11 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "host/fxhost/codecs/row_stream.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 
+// Whether the writer stores a compression code as given (none and the lossless ones
+// libtiff encodes); any other is written uncompressed.
+bool TiffWritesCompression(int compression);
+
 // strip: no metadata. Fails with a message naming path.
 void WriteTiff(ByteSink& sink, const std::wstring& path, const Image& image, bool strip);
+// One page without alpha a band at a time: header gives the size, kind, compression
+// and metadata (its pixels are not used), the writer takes the rows.
+std::unique_ptr<RowWriter> StartTiffRows(ByteSink& sink, const std::wstring& path,
+                                         const Image& header, bool strip);
 
 // A TIFF of a known number of pages written a page at a time (each page's own pages
 // are not looked at); fails with a message naming path.

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "host/fxhost/codecbase/output_type.h"
+#include "host/fxhost/command/band_pipeline.h"
 #include "host/fxhost/command/write_result.h"
 #include "host/fxhost/common/com.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/common/paths.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/output/output_file.h"
@@ -36,6 +38,7 @@ struct Batch {
   const Options* options = nullptr;
   const EffectModule* effect = nullptr;
   std::vector<Item> items;
+  bool overlap = false;  // the band pipeline's own threads: when the jobs leave cores free
   volatile LONG next = 0;
   LONG finished = 0;
   CRITICAL_SECTION printing;  // whole lines on stdout and stderr, one file at a time
@@ -62,11 +65,18 @@ void RunOne(Batch* batch, Item* item) {
       Fail(L"input file not found: " + FullPath(item->input));
     OutputType type = OutputTypeOf(item->output);
     OutputFile output(item->input, item->output, options.overwrite);
-    Image image = ReadImage(FullPath(item->input));
+    Image image;
+    std::unique_ptr<RowReader> bands = OpenBands(FullPath(item->input), quiet, &image);
+    if (!bands) image = ReadImage(FullPath(item->input));
+    TraceMark(bands ? L"header" : L"decode");
     CheckOutputCanHold(type, image, output.Path());
     std::string parms = ParmsTextFor(options, image.kind);
     CheckNotStopped();
-    WriteEffectResult(*batch->effect, parms, std::move(image), type, &output, quiet, &levels);
+    if (bands)
+      WriteBandedResult(*batch->effect, parms, image, std::move(bands), type, &output, quiet,
+                        batch->overlap);
+    else
+      WriteEffectResult(*batch->effect, parms, std::move(image), type, &output, quiet, &levels);
     item->state = State::Written;
   } catch (const HostError& error) {
     item->state = error.exitCode == EXIT_STOPPED ? State::Stopped : State::Failed;
@@ -183,6 +193,7 @@ int RunBatch(const Options& options) {
   int jobs = options.jobs < static_cast<int>(batch.items.size())
                  ? options.jobs
                  : static_cast<int>(batch.items.size());
+  batch.overlap = BandsOverlap(jobs);
   std::vector<HANDLE> threads;
   for (int j = 1; j < jobs; ++j) {
     HANDLE thread = CreateThread(nullptr, 0, WorkerThread, &batch, 0, nullptr);

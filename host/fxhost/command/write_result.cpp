@@ -8,6 +8,7 @@
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/common/progress.h"
 #include "host/fxhost/common/stop.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/effect_run.h"
 
 void WriteEffectResult(const EffectModule& effect, const std::string& parms, Image image,
@@ -72,8 +73,10 @@ void WriteEffectResult(const EffectModule& effect, const std::string& parms, Ima
     output->CheckSink();
     throw;
   }
+  TraceMark(L"encode");
   CheckNotStopped();
   output->Commit();
+  TraceMark(L"flush");
   if (options.stats && levels) *levels = LevelReport(image);
   if (options.stats && !levels) WriteOut(LevelReport(image));
   if (!options.quiet) WriteErr(L"wrote " + output->Path() + L"\n");

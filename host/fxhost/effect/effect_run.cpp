@@ -6,6 +6,7 @@
 
 #include "host/fxclient/effect_record.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/common/trace.h"
 #include "host/fxhost/effect/crash_guard.h"
 
 namespace {
@@ -96,10 +97,19 @@ void CopyFromFrame(CFrame* frame, Image* image) {
 
 EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFrame* src,
                        CFrame* dst, const ProgressFn& progress) {
+  return RunEffectOnRows(effect, parms, src, dst, src->Height(), progress);
+}
+
+EffectResult RunEffectOnRows(const EffectModule& effect, const std::string& parms, CFrame* src,
+                             CFrame* dst, int rows, const ProgressFn& progress) {
   EffectResult result;
   if (src->Width() != dst->Width() || src->Height() != dst->Height() ||
       src->DataType() != dst->DataType()) {
     result.failure = L"source and destination frames differ";
+    return result;
+  }
+  if (rows <= 0 || rows > src->Height()) {
+    result.failure = L"the area's rows lie outside the frames";
     return result;
   }
 
@@ -114,7 +124,7 @@ EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFr
   }
 
   FxEffectContext context = WholeAreaEffectRecord(src, dst, src->DataType(), src->Width(),
-                                                   src->Height(), ProgressTrampoline);
+                                                   rows, ProgressTrampoline);
 
   ActiveRun run;
   run.progress = &progress;
@@ -165,7 +175,9 @@ EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& p
   }
   HostFrame& dst = *made;
   memcpy(dst.Get()->Pixels(), src->Get()->Pixels(), src->Get()->Stride() * rows);
+  TraceMark(L"frames");
   EffectResult result = RunEffect(effect, parms, src->Get(), dst.Get(), progress);
+  TraceMark(L"effect");
   CFrame* kept = dst.Get();
   if (result.outcome == EffectOutcome::Done)
     src.reset();
@@ -173,5 +185,6 @@ EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& p
     kept = src->Get();
   image->colour.resize(rows * image->width * ChannelCount(image->kind));
   CopyFromFrame(kept, image);
+  TraceMark(L"frames back");
   return result;
 }

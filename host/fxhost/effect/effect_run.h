@@ -42,6 +42,10 @@ struct EffectResult {
 // Runs the effect over the whole of src into dst (same size and data type).
 EffectResult RunEffect(const EffectModule& effect, const std::string& parms, CFrame* src,
                        CFrame* dst, const ProgressFn& progress);
+// The same over the top rows of the frames only: the record's area is those rows, for a
+// host that runs the effect a band at a time.
+EffectResult RunEffectOnRows(const EffectModule& effect, const std::string& parms, CFrame* src,
+                             CFrame* dst, int rows, const ProgressFn& progress);
 // The same over an image's colour channels, which are replaced by the result when
 // the run is done and left as they were otherwise.
 EffectResult ApplyEffectToImage(const EffectModule& effect, const std::string& parms,

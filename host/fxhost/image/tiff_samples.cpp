@@ -1,5 +1,5 @@
-// host/fxhost/codecs/tiff_samples.cpp
-#include "host/fxhost/codecs/tiff_samples.h"
+// host/fxhost/image/tiff_samples.cpp
+#include "host/fxhost/image/tiff_samples.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/png_deflate.h
+// host/fxhost/codecbase/png_deflate.h
 // The image data of a PNG (each row a filter byte and the row's bytes) compressed into
 // one zlib stream by several threads at once: the rows are cut into bands, each band
 // is deflated on its own with the 32 KiB before it as its dictionary and ends on a

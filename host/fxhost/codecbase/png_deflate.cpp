@@ -1,5 +1,5 @@
-// host/fxhost/codecs/png_deflate.cpp
-#include "host/fxhost/codecs/png_deflate.h"
+// host/fxhost/codecbase/png_deflate.cpp
+#include "host/fxhost/codecbase/png_deflate.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_samples.h
+// host/fxhost/image/tiff_samples.h
 // One sample of a row as libtiff hands it out (after its own byte swapping, so in the
 // host's byte order; below 8 bits packed first sample highest), at the file's own
 // precision, and narrowed to 8 bits by the tool's rounding rule.
