@@ -186,11 +186,33 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
     png_error(png, "unexpected row layout after the transformations");
 
   size_t count = static_cast<size_t>(width) * height;
-  image->colour.resize(count * channels);
-  if (alpha) image->alpha.resize(count);
   size_t colourRow = static_cast<size_t>(width) * channels;
-  if (!alpha) {
+  if (passes == 1) {
+    // The image grows a row at a time as the rows are decoded: its memory is reserved
+    // whole but touched only as far as the file's data reaches, so a small file that
+    // declares a large image and then ends costs what it holds.
+    image->colour.reserve(count * channels);
+    if (alpha) {
+      image->alpha.reserve(count);
+      reader->buffer.resize(rowBytes);
+    }
+    for (png_uint_32 y = 0; y < height; ++y) {
+      reader->row = static_cast<int>(y);
+      image->colour.resize((y + 1) * colourRow);
+      if (!alpha) {
+        png_read_row(png, image->colour.data() + y * colourRow, nullptr);
+        continue;
+      }
+      image->alpha.resize(static_cast<size_t>(y + 1) * width);
+      png_read_row(png, reader->buffer.data(), nullptr);
+      SplitAlphaRow(reader->buffer.data(), channels, width, image->colour.data() + y * colourRow,
+                    image->alpha.data() + static_cast<size_t>(y) * width);
+    }
+    if (greyPalette)
+      for (uint8_t& v : image->colour) v = reader->greys[v];
+  } else if (!alpha) {
     // Straight into the image; interlaced passes fill the same rows again.
+    image->colour.resize(count * channels);
     for (int pass = 0; pass < passes; ++pass)
       for (png_uint_32 y = 0; y < height; ++y) {
         reader->row = static_cast<int>(y);
@@ -198,15 +220,9 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
       }
     if (greyPalette)
       for (uint8_t& v : image->colour) v = reader->greys[v];
-  } else if (passes == 1) {
-    reader->buffer.resize(rowBytes);
-    for (png_uint_32 y = 0; y < height; ++y) {
-      reader->row = static_cast<int>(y);
-      png_read_row(png, reader->buffer.data(), nullptr);
-      SplitAlphaRow(reader->buffer.data(), channels, width, image->colour.data() + y * colourRow,
-                    image->alpha.data() + static_cast<size_t>(y) * width);
-    }
   } else {
+    image->colour.resize(count * channels);
+    image->alpha.resize(count);
     reader->buffer.resize(rowBytes * height);
     for (int pass = 0; pass < passes; ++pass)
       for (png_uint_32 y = 0; y < height; ++y) {
