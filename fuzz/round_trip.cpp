@@ -37,7 +37,10 @@ void Compare(const Image& want, const Image& got, size_t page) {
   if (got.kind != want.kind) return;
   if (got.colour != want.colour)
     Broken("the pixels" + where + " came back changed");
-  if (!want.alpha.empty() && got.alpha != want.alpha)
+  // An alpha plane of nothing but opaque pixels may be written as none.
+  bool opaque = true;
+  for (uint8_t a : want.alpha) opaque = opaque && a == 255;
+  if (!want.alpha.empty() && got.alpha != want.alpha && !(got.alpha.empty() && opaque))
     Broken("the alpha" + where + " came back changed");
 }
 
@@ -67,7 +70,9 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
   }
   MemorySink sink(kMostOutputBytes);
   try {
-    WriteImage(sink, back.Path(), type, image, WriteSettings());
+    WriteSettings settings;
+    settings.lossless = true;  // WebP written losslessly, so that its pixels compare
+    WriteImage(sink, back.Path(), type, image, settings);
   } catch (const HostError&) {
     return;  // refused before writing, or too large for memory
   }

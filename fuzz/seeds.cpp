@@ -239,6 +239,11 @@ void HostOutputSeeds() {
       {"tiff_read", "host_rgba.tif", OutputType::Tiff, ImageKind::Rgb, true, 1},
       {"bmp_read", "host_rgb.bmp", OutputType::Bmp, ImageKind::Rgb, false, 1},
       {"bmp_read", "host_grey.bmp", OutputType::Bmp, ImageKind::Grey, false, 1},
+      {"pnm_read", "host_grey.pgm", OutputType::Pgm, ImageKind::Grey, false, 1},
+      {"pnm_read", "host_rgb.ppm", OutputType::Ppm, ImageKind::Rgb, false, 1},
+      {"pnm_read", "host_rgb_alpha.pam", OutputType::Pam, ImageKind::Rgb, true, 1},
+      {"webp_read", "host_rgb.webp", OutputType::Webp, ImageKind::Rgb, false, 1},
+      {"webp_read", "host_rgb_alpha.webp", OutputType::Webp, ImageKind::Rgb, true, 1},
   };
   int seed = 0;
   for (const Kind& k : kinds) {

@@ -187,8 +187,14 @@ class JpegRows : public RowReader {
       if (reader_.created) jpeg_destroy_decompress(&reader_.cinfo);
       throw;
     }
-    if (!ok) Failed();
     height_ = header->height;
+    if (!ok) {
+      // Thrown from the constructor, the object is never destroyed: its decoder goes here.
+      std::wstring text = FailureText();
+      jpeg_destroy_decompress(&reader_.cinfo);
+      reader_.created = false;
+      Fail(text);
+    }
     rowBytes_ = static_cast<size_t>(header->width) * ChannelCount(header->kind);
   }
   ~JpegRows() override {
@@ -210,15 +216,16 @@ class JpegRows : public RowReader {
   }
 
  private:
-  [[noreturn]] void Failed() {
+  std::wstring FailureText() const {
     JDIMENSION row = reader_.cinfo.output_scanline;
     std::wstring where =
         !reader_.started ? L"" :
         static_cast<int>(row) >= height_ ? L" after the pixels" :
         L" at row " + std::to_wstring(row + 1) + L" of " + std::to_wstring(height_);
-    Fail(L"cannot read " + path_ + L": damaged or unsupported JPEG data" + where + L" (" +
-         Widen(reader_.message) + L")");
+    return L"cannot read " + path_ + L": damaged or unsupported JPEG data" + where + L" (" +
+           Widen(reader_.message) + L")";
   }
+  [[noreturn]] void Failed() { Fail(FailureText()); }
 
   std::wstring path_;
   InputFile file_;

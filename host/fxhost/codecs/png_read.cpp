@@ -8,8 +8,10 @@
 //
 // libpng reports errors by longjmp: every libpng call runs inside ReadBody, whose
 // objects with destructors live in the caller.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -34,6 +36,7 @@ struct PngReader {
   std::vector<uint8_t> buffer;  // one row, or the whole image when interlaced
   std::vector<uint8_t> greys;   // palette index to grey, for a palette of greys
   bool iccCrcError = false;     // libpng keeps an iCCP whose CRC is wrong: drop it here
+  size_t allocationLimit = 0;   // the most libpng may take in one block
 };
 
 void OnError(png_structp png, png_const_charp text) {
@@ -240,13 +243,31 @@ bool ReadBody(PngReader* reader, FILE* file, const std::wstring* path, Image* im
   return true;
 }
 
+// libpng's blocks, none beyond the reader's limit. With benign errors as warnings,
+// libpng's own check of a chunk's length only warns and then allocates what the chunk
+// claims (a few bytes of file claiming a 2 GB text); refused here, the chunk is left out
+// with libpng's warning instead.
+png_voidp LimitedAlloc(png_structp png, png_alloc_size_t size) {
+  const PngReader* reader = static_cast<const PngReader*>(png_get_mem_ptr(png));
+  if (size > reader->allocationLimit) return nullptr;
+  return malloc(size);
+}
+
+void LimitedFree(png_structp, png_voidp block) { free(block); }
+
+// Rows of the widest image libpng reads (a million pixels of 8 bytes) stay well inside.
+const size_t kLeastAllocationLimit = 64u << 20;
+
 }  // namespace
 
 Image ReadPng(const std::wstring& path) {
   InputFile file(path);
   PngReader reader;
   reader.path = &path;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
+  reader.allocationLimit = std::max<size_t>(
+      kLeastAllocationLimit, static_cast<size_t>(MetadataLimitFor(file.Size())));
+  reader.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning,
+                                        &reader, LimitedAlloc, LimitedFree);
   if (reader.png) reader.info = png_create_info_struct(reader.png);
   if (!reader.info) {
     png_destroy_read_struct(&reader.png, nullptr, nullptr);

@@ -242,4 +242,27 @@ TEST_F(Codecs, JpegCorruptEntropyDataStillFails) {
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"in.jpg"}) << "nothing is written";
 }
 
+// A chunk that claims far more than the file holds is never allocated at its claimed
+// size (a few bytes of file once made libpng ask for 1.9 GB): the read is refused as
+// damage after the pixels, bounded, with libpng's notes on the chunk.
+TEST_F(Codecs, PngChunkClaimingGigabytesIsNotAllocated) {
+  PngPicture in;
+  in.width = 8;
+  in.height = 8;
+  in.colourType = PNG_COLOR_TYPE_GRAY;
+  in.rows.assign(64, 0x40);
+  WritePngFile(Path(L"in.png"), in);
+  ASSERT_FALSE(HasFatalFailure());
+  std::string bytes = ReadBytes(Path(L"in.png"));
+  size_t end = FindChunk(bytes, "IEND");
+  ASSERT_NE(end, std::string::npos);
+  bytes.replace(end, std::string::npos, std::string("\x70\x00\x00\x00tEXtComment\0short", 21));
+  WriteBytes(Path(L"in.png"), bytes);
+  ProcessResult run = Posterize(L"in.png", L"out.png");
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.err.find("insufficient memory to read chunk"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("damaged PNG data after the pixels"), std::string::npos) << run.err;
+  EXPECT_EQ(Files(), std::vector<std::wstring>{L"in.png"}) << "nothing is written";
+}
+
 }  // namespace
