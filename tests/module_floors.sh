@@ -6,9 +6,9 @@
 # layer with the exports, on all of them. The host side of the contract, host/fxclient/,
 # sees only base/.
 # fxhost's parts stand on common/ (errors, console, stop); output/ and image/ on it;
-# codecbase/ on those, codecs/ on codecbase/; syscodecs/ (the system's decoders) on
+# codecbase/ on those, tiff/ on codecbase/, codecs/ on tiff/; syscodecs/ (the system's decoders) on
 # codecs/; effect/ on image/ and the contract; preview/ and command/ at the top,
-# neither seeing the other. image/, codecbase/ and codecs/ include no Windows header,
+# neither seeing the other. image/, codecbase/, tiff/ and codecs/ include no Windows header,
 # not even through the project headers they include, so that they build natively too.
 set -u
 src=${1:?usage: module_floors.sh SOURCE_DIR}
@@ -29,9 +29,12 @@ declare -A allowed=(
   [host/fxhost/image]="host/fxhost/image host/fxhost/common"
   [host/fxhost/codecbase]="host/fxhost/codecbase host/fxhost/image host/fxhost/output
                            host/fxhost/common"
-  [host/fxhost/codecs]="host/fxhost/codecs host/fxhost/codecbase host/fxhost/image
+  [host/fxhost/tiff]="host/fxhost/tiff host/fxhost/codecbase host/fxhost/image
+                      host/fxhost/output host/fxhost/common"
+  [host/fxhost/codecs]="host/fxhost/codecs host/fxhost/tiff host/fxhost/codecbase host/fxhost/image
                         host/fxhost/output host/fxhost/common"
-  [host/fxhost/syscodecs]="host/fxhost/syscodecs host/fxhost/codecs host/fxhost/codecbase
+  [host/fxhost/syscodecs]="host/fxhost/syscodecs host/fxhost/codecs host/fxhost/tiff
+                           host/fxhost/codecbase
                            host/fxhost/image
                            host/fxhost/output host/fxhost/common"
   [host/fxhost/effect]="host/fxhost/effect host/fxhost/image host/fxhost/common host/fxclient
@@ -39,6 +42,7 @@ declare -A allowed=(
   [host/fxhost/preview]="host/fxhost/preview host/fxhost/effect host/fxhost/image
                          host/fxhost/common host/fxclient host/framelib base"
   [host/fxhost/command]="host/fxhost/command host/fxhost/syscodecs host/fxhost/codecs
+                         host/fxhost/tiff
                          host/fxhost/codecbase
                          host/fxhost/effect host/fxhost/image host/fxhost/output
                          host/fxhost/common host/fxclient host/framelib base"
@@ -60,7 +64,7 @@ done
 # The platform-neutral floors: no Windows header in their files or in any project
 # header those include, followed to the end.
 windows_headers='windows|win[a-z0-9_]*|objbase|ole[a-z0-9]*|unknwn|commctrl|commdlg|shellapi|shlobj|shlwapi|psapi|tlhelp32|dbghelp|gdiplus|mmsystem|rpc[a-z]*|io|direct|conio|intrin|process'
-for floor in host/fxhost/image host/fxhost/codecbase host/fxhost/codecs; do
+for floor in host/fxhost/image host/fxhost/codecbase host/fxhost/tiff host/fxhost/codecs; do
   declare -A seen=()
   queue=($(find "$floor" -name '*.cpp' -o -name '*.h'))
   while [ ${#queue[@]} -gt 0 ]; do
@@ -78,5 +82,5 @@ for floor in host/fxhost/image host/fxhost/codecbase host/fxhost/codecs; do
   done
   unset seen
 done
-[ $status = 0 ] && echo "every folder includes only the floors below it; image/ and codecs/ no Windows header"
+[ $status = 0 ] && echo "every folder includes only the floors below it; image/, tiff/ and codecs/ no Windows header"
 exit $status

@@ -5,7 +5,7 @@
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecs/pnm_write.h"
-#include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/tiff/tiff_write.h"
 #include "host/fxhost/codecs/webp_write.h"
 #include "host/fxhost/common/error.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/fxhost/codecbase/output_type.h"
-#include "host/fxhost/codecs/row_stream.h"
+#include "host/fxhost/codecbase/row_stream.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 

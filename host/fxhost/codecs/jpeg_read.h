@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/fxhost/codecs/row_stream.h"
+#include "host/fxhost/codecbase/row_stream.h"
 #include "host/fxhost/image/image.h"
 
 Image ReadJpeg(const std::wstring& path);

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/fxhost/codecbase/output_type.h"
-#include "host/fxhost/codecs/row_stream.h"
+#include "host/fxhost/codecbase/row_stream.h"
 #include "host/fxhost/command/options.h"
 #include "host/fxhost/effect/effect_module.h"
 #include "host/fxhost/image/image.h"

@@ -2,7 +2,7 @@
 #include "host/fxhost/command/write_result.h"
 
 #include "host/fxhost/codecs/image_write.h"
-#include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/tiff/tiff_write.h"
 #include "host/fxhost/command/stats.h"
 #include "host/fxhost/common/console.h"
 #include "host/fxhost/common/error.h"

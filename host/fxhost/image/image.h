@@ -50,6 +50,12 @@ struct ImageMetadata {
   uint32_t chromaticities[8] = {};
   int srgbIntent = -1;
   std::vector<ImageText> texts;
+  // The XMP packet, whole (a JPEG's extended XMP merged in): UTF-8 XML as stored, empty:
+  // none.
+  std::vector<uint8_t> xmp;
+  // IPTC-IIM records (a JPEG's Photoshop resource 0x0404, TIFF tag 33723) as stored:
+  // 0x1C, record, dataset, length, data, ...; empty: none.
+  std::vector<uint8_t> iptc;
   // The input file's size in bytes, which bounds the metadata an output carries
   // (metadata_bound.h); 0: not known.
   uint64_t sourceBytes = 0;
@@ -66,6 +72,34 @@ struct JpegFacts {
 struct TiffFacts {
   int compression = 0;  // the TIFF compression code; 0: not a TIFF
   int predictor = 0;
+};
+
+// How one frame of an animation (GIF, WebP) is shown: where it stands on the canvas,
+// for how long, and what becomes of it before the next frame is drawn.
+enum class FrameDisposal {
+  None,        // unspecified: left in place, as Keep
+  Keep,        // left in place
+  Background,  // its rectangle cleared to transparent
+  Previous,    // the canvas put back as it was before the frame
+};
+
+struct FrameFacts {
+  int left = 0;  // the frame's place on the canvas
+  int top = 0;
+  int delayMs = 0;  // how long it shows, in milliseconds (a GIF's centiseconds x 10)
+  FrameDisposal disposal = FrameDisposal::None;
+  // Drawn over the canvas through its alpha; false: its pixels, alpha too, replace the
+  // canvas's (WebP's no-blend frames). A GIF frame's transparent pixels leave the canvas.
+  bool blend = true;
+};
+
+// An animation as a whole: the canvas its frames are drawn on, and how often it plays.
+struct AnimationFacts {
+  int canvasWidth = 0;  // 0: not an animation (pages after the first are a TIFF's)
+  int canvasHeight = 0;
+  bool loopGiven = false;  // the file says how often it plays (a GIF without its loop
+                           // extension plays once)
+  int loopCount = 0;       // as the file gives it: 0 forever
 };
 
 struct Image;
@@ -86,7 +120,11 @@ struct Image {
   ImageMetadata metadata;
   JpegFacts jpeg;
   TiffFacts tiff;
-  std::vector<Image> pages;  // the pages after this one, in file order (TIFF only)
+  FrameFacts frame;          // an animation's frame: its place, delay and disposal
+  AnimationFacts animation;  // of the first frame: the animation's canvas and loops
+  // The pages after this one, in file order: a TIFF's pages, or an animation's frames
+  // (each its own rectangle of the canvas, with its own frame facts).
+  std::vector<Image> pages;
   std::shared_ptr<const LaterPages> later;  // or those pages still to be decoded
 };
 
@@ -94,6 +132,9 @@ struct Image {
 inline size_t PageCount(const Image& image) {
   return 1 + image.pages.size() + (image.later ? image.later->heights.size() : 0);
 }
+
+// Whether the image is an animation's first frame (its frames follow in pages).
+inline bool IsAnimation(const Image& image) { return image.animation.canvasWidth > 0; }
 
 // The effect's data type code for a kind: 0 grey, 3 RGB, 4 CMYK.
 int DataTypeOf(ImageKind kind);

@@ -9,7 +9,7 @@
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/png_read.h"
 #include "host/fxhost/codecs/pnm_read.h"
-#include "host/fxhost/codecs/tiff_read.h"
+#include "host/fxhost/tiff/tiff_read.h"
 #include "host/fxhost/codecs/webp_read.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/syscodecs/wic_read.h"

@@ -1,5 +1,5 @@
-// host/fxhost/codecs/tiff_metadata.cpp
-#include "host/fxhost/codecs/tiff_metadata.h"
+// host/fxhost/tiff/tiff_metadata.cpp
+#include "host/fxhost/tiff/tiff_metadata.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_messages.h
+// host/fxhost/tiff/tiff_messages.h
 // libtiff's errors and warnings for one open file collected here instead of printed:
 // the options a TIFF is opened with, and what the library said.
 #ifndef POSTER_FXHOST_TIFF_MESSAGES_H

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/row_stream.h
+// host/fxhost/codecbase/row_stream.h
 // A page's pixels a band of rows at a time, top to bottom, for a host that keeps only
 // a few bands: a reader that decodes the next rows into memory the caller owns, and a
 // writer that encodes the next rows from it. Rows are packed colour pixels in the

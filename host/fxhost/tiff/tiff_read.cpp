@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_read.cpp
+// host/fxhost/tiff/tiff_read.cpp
 // TIFF files through libtiff, every page (overviews and masks left out): grey (either
 // polarity), RGB, palette, CMYK and CIE Lab samples of 1 to 32 or 64 bits, unsigned or
 // signed, or floating point of 16, 24, 32 or 64 bits, in strips or tiles, chunky or
@@ -17,10 +17,10 @@
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/image/lab_colour.h"
-#include "host/fxhost/codecs/tiff_compression.h"
-#include "host/fxhost/codecs/tiff_messages.h"
-#include "host/fxhost/codecs/tiff_metadata.h"
-#include "host/fxhost/codecs/tiff_read.h"
+#include "host/fxhost/tiff/tiff_compression.h"
+#include "host/fxhost/tiff/tiff_messages.h"
+#include "host/fxhost/tiff/tiff_metadata.h"
+#include "host/fxhost/tiff/tiff_read.h"
 #include "host/fxhost/image/tiff_samples.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_read.h
+// host/fxhost/tiff/tiff_read.h
 // A TIFF file into the host's image through libtiff; fails with a message that names
 // the file and the reason (an unsupported kind, damaged data and where, a size beyond
 // the tool's limit).

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_write.cpp
+// host/fxhost/tiff/tiff_write.cpp
 // TIFF through libtiff into the output's sink, one directory per page, each written as
 // it comes: 8-bit grey, RGB or CMYK, alpha as an unassociated extra sample. A TIFF
 // input's compression (and predictor) is kept where libtiff can write it, otherwise the
@@ -14,8 +14,8 @@
 
 #include "host/fxhost/codecbase/bounded_metadata.h"
 #include "host/fxhost/codecbase/codec_warning.h"
-#include "host/fxhost/codecs/tiff_messages.h"
-#include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/tiff/tiff_messages.h"
+#include "host/fxhost/tiff/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif_ifd.h"
 #include "host/fxhost/image/metadata_bound.h"

@@ -1,5 +1,5 @@
-// host/fxhost/codecs/tiff_messages.cpp
-#include "host/fxhost/codecs/tiff_messages.h"
+// host/fxhost/tiff/tiff_messages.cpp
+#include "host/fxhost/tiff/tiff_messages.h"
 
 #include <cstdarg>
 #include <cstdio>

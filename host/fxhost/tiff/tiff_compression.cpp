@@ -1,5 +1,5 @@
-// host/fxhost/codecs/tiff_compression.cpp
-#include "host/fxhost/codecs/tiff_compression.h"
+// host/fxhost/tiff/tiff_compression.cpp
+#include "host/fxhost/tiff/tiff_compression.h"
 
 #include <tiffio.h>
 

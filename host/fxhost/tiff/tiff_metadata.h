@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_metadata.h
+// host/fxhost/tiff/tiff_metadata.h
 // What a TIFF directory says about its pixels, kept with the image: the profile,
 // resolution, orientation, Exif IFD (read from the file's own bytes) and description,
 // and the compression and predictor for a TIFF output.

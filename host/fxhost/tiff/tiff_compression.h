@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_compression.h
+// host/fxhost/tiff/tiff_compression.h
 // TIFF compression codes by name, for the message about a compression this build of
 // libtiff cannot decode.
 #ifndef POSTER_FXHOST_TIFF_COMPRESSION_H

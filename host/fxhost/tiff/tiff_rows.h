@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_rows.h
+// host/fxhost/tiff/tiff_rows.h
 // A plain single-page TIFF read a band at a time through libtiff: 8-bit grey, RGB or
 // CMYK samples, chunky, in strips, uncompressed or in a lossless compression, with no
 // extra samples. Every other TIFF is left to ReadTiff (tiff_read.h), which reads
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/fxhost/codecs/row_stream.h"
+#include "host/fxhost/codecbase/row_stream.h"
 #include "host/fxhost/image/image.h"
 
 // The rows of the file at path, with everything but the pixels in *header; null when

@@ -1,4 +1,4 @@
-// host/fxhost/codecs/tiff_write.h
+// host/fxhost/tiff/tiff_write.h
 // The host's image, every page, as TIFF through libtiff, into the output's byte sink;
 // pages either all at once or one at a time as they are made.
 #ifndef POSTER_FXHOST_TIFF_WRITE_H
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/fxhost/codecs/row_stream.h"
+#include "host/fxhost/codecbase/row_stream.h"
 #include "host/fxhost/image/image.h"
 #include "host/fxhost/output/byte_sink.h"
 

@@ -1,14 +1,14 @@
-// host/fxhost/codecs/tiff_rows.cpp
-#include "host/fxhost/codecs/tiff_rows.h"
+// host/fxhost/tiff/tiff_rows.cpp
+#include "host/fxhost/tiff/tiff_rows.h"
 
 #include <utility>
 
 #include <tiffio.h>
 
 #include "host/fxhost/codecbase/input_file.h"
-#include "host/fxhost/codecs/tiff_messages.h"
-#include "host/fxhost/codecs/tiff_metadata.h"
-#include "host/fxhost/codecs/tiff_write.h"
+#include "host/fxhost/tiff/tiff_messages.h"
+#include "host/fxhost/tiff/tiff_metadata.h"
+#include "host/fxhost/tiff/tiff_write.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/pixel_rows.h"
 
