@@ -32,11 +32,11 @@ OutputType OutputTypeOf(const std::wstring& path) {
                                 {L"tif", OutputType::Tiff}, {L"tiff", OutputType::Tiff},
                                 {L"pgm", OutputType::Pgm},  {L"ppm", OutputType::Ppm},
                                 {L"pam", OutputType::Pam},  {L"pnm", OutputType::Pnm},
-                                {L"webp", OutputType::Webp}};
+                                {L"webp", OutputType::Webp}, {L"gif", OutputType::Gif}};
   for (const Known& k : known)
     if (!ext.empty() && SameWord(ext, k.ext)) return k.type;
   Fail(L"cannot tell the output type of " + path +
-           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif, .tiff, .pgm, .ppm, .pam, .pnm or .webp",
+           L": give it the extension .png, .bmp, .jpg, .jpeg, .tif, .tiff, .pgm, .ppm, .pam, .pnm, .webp or .gif",
        EXIT_USAGE);
 }
 
@@ -51,6 +51,7 @@ const wchar_t* OutputTypeName(OutputType type) {
     case OutputType::Pam: return L"PAM";
     case OutputType::Pnm: return L"PNM";
     case OutputType::Webp: return L"WebP";
+    case OutputType::Gif: return L"GIF";
   }
   return L"?";
 }
@@ -59,7 +60,12 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
   if (image.kind == ImageKind::Cmyk && type != OutputType::Tiff)
     Fail(L"cannot write the CMYK result as " + std::wstring(OutputTypeName(type)) + L" (" +
          path + L"): this tool writes CMYK only as TIFF (.tif)");
-  if (PageCount(image) > 1 && type != OutputType::Tiff)
+  const bool animationType = type == OutputType::Gif || type == OutputType::Webp;
+  if (IsAnimation(image) && PageCount(image) > 1 && type != OutputType::Tiff && !animationType)
+    Fail(L"cannot write " + path + L": the input is an animation of " +
+         std::to_wstring(PageCount(image)) + L" frames and " + OutputTypeName(type) +
+         L" holds one; write .gif or .webp to keep the animation, or .tif for a page a frame");
+  if (!IsAnimation(image) && PageCount(image) > 1 && type != OutputType::Tiff)
     Fail(L"cannot write " + path + L": the input has " + std::to_wstring(PageCount(image)) +
          L" pages and " + OutputTypeName(type) + L" holds one; write .tif to keep every page");
   if (type == OutputType::Pgm && image.kind != ImageKind::Grey)
@@ -71,7 +77,7 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
   bool alpha = !image.alpha.empty();
   for (const Image& page : image.pages) alpha = alpha || !page.alpha.empty();
   if (alpha && type != OutputType::Png && type != OutputType::Tiff && type != OutputType::Pam &&
-      type != OutputType::Webp)
+      type != OutputType::Webp && type != OutputType::Gif)
     Fail(L"cannot write " + path + L": " + OutputTypeName(type) +
-         L" would drop the image's alpha; write .png, .tif, .pam or .webp");
+         L" would drop the image's alpha; write .png, .tif, .pam, .webp or .gif");
 }

@@ -8,12 +8,13 @@
 #include "host/fxhost/image/image.h"
 
 // Pnm: P5 or P6, whichever the image's kind is.
-enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp };
+enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp, Gif };
 
 // By extension, case-insensitive; fails with EXIT_USAGE for any other.
 OutputType OutputTypeOf(const std::wstring& path);
 const wchar_t* OutputTypeName(OutputType type);
-// Fails when the type cannot store the image's kind and alpha exactly as they are.
+// Fails when the type cannot store the image's kind, alpha and pages as they are: an
+// animation's frames go to GIF, WebP or TIFF pages, a TIFF's pages only to TIFF.
 void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring& path);
 
 #endif

@@ -34,6 +34,7 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
     case OutputType::Webp:
       WriteWebp(sink, path, image, metadata, settings.lossless, settings.quality > 0 ? settings.quality : 90);
       break;
+    case OutputType::Gif: Fail(L"cannot write " + path + L": GIF output is not built yet");
   }
   if (sink.Failed())
     Fail(L"cannot write the output " + path + L": " + sink.FailureText());

@@ -196,7 +196,8 @@ struct Pipeline {
 };
 
 std::unique_ptr<RowWriter> StartWriter(OutputType type, const Image& header,
-                                       OutputFile* output, const Options& options) {
+                                       const std::string& parms, OutputFile* output,
+                                       const Options& options) {
   const ImageMetadata none;
   const ImageMetadata& metadata = options.strip ? none : header.metadata;
   switch (type) {
@@ -205,14 +206,14 @@ std::unique_ptr<RowWriter> StartWriter(OutputType type, const Image& header,
                            JpegQualityFor(header, options.quality));
     case OutputType::Tiff:
       return StartTiffRows(output->Sink(), output->Path(), header, options.strip);
-    case OutputType::Png:
-    case OutputType::Bmp:
+    default:
       break;
   }
   // The destination kept whole: the encoder needs the whole page.
   WriteSettings settings;
   settings.quality = options.quality;
   settings.strip = options.strip;
+  settings.lossless = WebpLossless(options, parms, header.kind);
   return StartWholeImageRows(output->Sink(), output->Path(), type, header, settings);
 }
 
@@ -250,7 +251,7 @@ void WriteBandedResult(const EffectModule& effect, const std::string& parms,
   if (CFrame::BytesPerPixel(dataType) != ChannelCount(header.kind))
     Fail(L"the frame library's pixel size for data type " + std::to_wstring(dataType) +
          L" does not match the image");
-  std::unique_ptr<RowWriter> writer = StartWriter(type, header, output, options);
+  std::unique_ptr<RowWriter> writer = StartWriter(type, header, parms, output, options);
   ProgressBar bar(!options.quiet);
   Pipeline pipeline{effect, parms, header, *rows, *writer, output, bar, {}, 0, 0, 0, 0};
   pipeline.bands = (header.height + kBandRows - 1) / kBandRows;

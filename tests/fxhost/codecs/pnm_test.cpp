@@ -263,7 +263,7 @@ TEST_F(Codecs, PnmOutputRefusesAKindItsTypeCannotHold) {
   };
   for (const Refusal& r : {Refusal{L"rgb.ppm", L"out.pgm", "PGM holds grey only; write .ppm, .pnm or .pam"},
                            Refusal{L"grey.pgm", L"out.ppm", "PPM holds RGB only; write .pgm, .pnm or .pam"},
-                           Refusal{L"rgba.pam", L"out.pnm", "PNM would drop the image's alpha; write .png, .tif, .pam or .webp"},
+                           Refusal{L"rgba.pam", L"out.pnm", "PNM would drop the image's alpha; write .png, .tif, .pam, .webp or .gif"},
                            Refusal{L"rgba.pam", L"out.ppm", "would drop the image's alpha"}}) {
     ProcessResult run = Posterize(r.input, r.output);
     EXPECT_EQ(run.exitCode, 1u);

@@ -184,18 +184,21 @@ TEST_F(Codecs, WebpOutputIsLosslessOrLossyAsAsked) {
                             {{L"--levels", L"16", L"--lossless"}, 2},
                             {{L"--red", L"4", L"--green", L"4", L"--blue", L"9"}, 1},
                             {{L"--parms", L"1 256 256 256 8"}, 2}};
+  // A plain TIFF input goes through in bands rather than whole: the same choices.
+  ASSERT_EQ(Posterize(L"in.png", L"in.tif", {L"--levels", L"256"}).exitCode, 0u);
   int serial = 0;
-  for (const Choice& c : choices) {
-    const std::wstring name = L"out" + std::to_wstring(++serial);
-    ASSERT_EQ(Posterize(L"in.png", name + L".webp", c.options).exitCode, 0u);
-    const std::string out = ReadBytes(Path(name + L".webp"));
-    EXPECT_EQ(FormatOf(out), c.format) << "choice " << serial;
-    if (c.format != 2) continue;
-    // Lossless: the same pixels as a TIFF of the same run.
-    ASSERT_EQ(Posterize(L"in.png", name + L".tif", c.options).exitCode, 0u);
-    int dw = 0, dh = 0;
-    ExpectWritten(name + L".tif", w, h, Decoded(out, &dw, &dh));
-  }
+  for (const wchar_t* input : {L"in.png", L"in.tif"})
+    for (const Choice& c : choices) {
+      const std::wstring name = L"out" + std::to_wstring(++serial);
+      ASSERT_EQ(Posterize(input, name + L".webp", c.options).exitCode, 0u);
+      const std::string out = ReadBytes(Path(name + L".webp"));
+      EXPECT_EQ(FormatOf(out), c.format) << "choice " << serial;
+      if (c.format != 2) continue;
+      // Lossless: the same pixels as a TIFF of the same run.
+      ASSERT_EQ(Posterize(input, name + L".tif", c.options).exitCode, 0u);
+      int dw = 0, dh = 0;
+      ExpectWritten(name + L".tif", w, h, Decoded(out, &dw, &dh));
+    }
   ASSERT_EQ(Posterize(L"in.png", L"q20.webp", {L"--levels", L"16", L"--quality", L"20"}).exitCode, 0u);
   ASSERT_EQ(Posterize(L"in.png", L"q95.webp", {L"--levels", L"16", L"--quality", L"95"}).exitCode, 0u);
   EXPECT_LT(ReadBytes(Path(L"q20.webp")).size(), ReadBytes(Path(L"q95.webp")).size());
