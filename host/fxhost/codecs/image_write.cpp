@@ -1,6 +1,9 @@
 // host/fxhost/codecs/image_write.cpp
 #include "host/fxhost/codecs/image_write.h"
 
+#include <iterator>
+#include <vector>
+
 #include "host/fxhost/codecs/bmp_write.h"
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/png_write.h"
@@ -8,6 +11,7 @@
 #include "host/fxhost/tiff/tiff_write.h"
 #include "host/fxhost/codecs/webp_write.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/image/animation.h"
 
 int JpegQualityFor(const Image& image, int asked) {
   if (asked > 0) return asked;
@@ -25,14 +29,30 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
     case OutputType::Jpeg:
       WriteJpeg(sink, path, image, metadata, JpegQualityFor(image, settings.quality));
       break;
-    case OutputType::Tiff: WriteTiff(sink, path, image, settings.strip); break;
+    case OutputType::Tiff:
+      if (IsAnimation(image)) {
+        // A page a frame, each the canvas as it shows.
+        std::vector<Image> frames = ComposedFrames(image);
+        Image pages = std::move(frames[0]);
+        pages.pages.assign(std::make_move_iterator(frames.begin() + 1),
+                           std::make_move_iterator(frames.end()));
+        WriteTiff(sink, path, pages, settings.strip);
+      } else {
+        WriteTiff(sink, path, image, settings.strip);
+      }
+      break;
     case OutputType::Bmp: WriteBmp(sink, path, image, metadata); break;
     case OutputType::Pgm:
     case OutputType::Ppm:
     case OutputType::Pnm: WritePnm(sink, path, image, false); break;
     case OutputType::Pam: WritePnm(sink, path, image, true); break;
     case OutputType::Webp:
-      WriteWebp(sink, path, image, metadata, settings.lossless, settings.quality > 0 ? settings.quality : 90);
+      if (IsAnimation(image))
+        WriteWebpAnimation(sink, path, image, metadata, settings.lossless,
+                           settings.quality > 0 ? settings.quality : 90);
+      else
+        WriteWebp(sink, path, image, metadata, settings.lossless,
+                  settings.quality > 0 ? settings.quality : 90);
       break;
     case OutputType::Gif: Fail(L"cannot write " + path + L": GIF output is not built yet");
   }

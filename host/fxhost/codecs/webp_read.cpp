@@ -12,6 +12,7 @@
 
 #include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/image/animation.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"
 
@@ -81,6 +82,54 @@ std::wstring StatusText(VP8StatusCode status) {
   Fail(L"cannot read " + path + L": damaged WebP data (" + why + L")");
 }
 
+// A canvas of libwebp's (blue, green, red, alpha) as a frame: the alpha plane only when
+// some pixel is not opaque.
+void TakeCanvas(const uint8_t* bgra, size_t pixels, Image* frame) {
+  frame->colour.resize(pixels * 3);
+  frame->alpha.resize(pixels);
+  SplitAlphaRow(bgra, 3, pixels, frame->colour.data(), frame->alpha.data());
+  bool opaque = true;
+  for (uint8_t a : frame->alpha) opaque = opaque && a == 255;
+  if (opaque) frame->alpha = std::vector<uint8_t>();
+}
+
+// Every frame of an animation as libwebp composes it, each the whole canvas, which is
+// cleared before the next is drawn over it (the next canvas holds all that shows).
+void ReadFrames(const WebPData& whole, uint32_t frames, const std::wstring& path, Image* first) {
+  AnimationDecoder decoder(whole);
+  WebPAnimInfo info;
+  if (!decoder.Get() || !WebPAnimDecoderGetInfo(decoder.Get(), &info))
+    Damaged(path, L"its animation does not decode");
+  const size_t pixels = static_cast<size_t>(first->width) * static_cast<size_t>(first->height);
+  // Colour and alpha of every frame are held together.
+  CheckPixelTotal(path, static_cast<unsigned long long>(pixels) * 4 * frames);
+  first->animation.canvasWidth = first->width;
+  first->animation.canvasHeight = first->height;
+  // WebP counts plays (0: forever); the image counts repeats after the first.
+  first->animation.loopGiven = info.loop_count != 1;
+  first->animation.loopCount = info.loop_count > 1 ? static_cast<int>(info.loop_count) - 1 : 0;
+  first->pages.reserve(frames - 1);
+  int before = 0;
+  for (uint32_t i = 0; i < frames; ++i) {
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder.Get(), &canvas, &timestamp))
+      Damaged(path, L"frame " + std::to_wstring(i + 1) + L" does not decode");
+    Image* frame = first;
+    if (i > 0) {
+      first->pages.emplace_back();
+      frame = &first->pages.back();
+      frame->kind = first->kind;
+      frame->width = first->width;
+      frame->height = first->height;
+    }
+    TakeCanvas(canvas, pixels, frame);
+    frame->frame.delayMs = timestamp > before ? timestamp - before : 0;
+    frame->frame.disposal = FrameDisposal::Background;
+    before = timestamp;
+  }
+}
+
 Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
   WebPBitstreamFeatures features;
   VP8StatusCode status = WebPGetFeatures(data, size, &features);
@@ -94,9 +143,9 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
   const uint32_t height = WebPDemuxGetI(demux.Get(), WEBP_FF_CANVAS_HEIGHT);
   CheckImageSize(path, width, height, alpha ? 4 : 3);
   const uint32_t frames = WebPDemuxGetI(demux.Get(), WEBP_FF_FRAME_COUNT);
-  if (frames > 1)
+  if (frames > kMaxFrames)
     Fail(L"unsupported image " + path + L": an animated WebP of " + std::to_wstring(frames) +
-         L" frames; fxhost reads WebP of one frame only");
+         L" frames; this tool reads at most " + std::to_wstring(kMaxFrames));
 
   Image image;
   image.kind = ImageKind::Rgb;
@@ -104,7 +153,9 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
   image.height = static_cast<int>(height);
   const size_t pixels = static_cast<size_t>(width) * height;
   std::vector<uint8_t> bgra;
-  if (features.has_animation) {
+  if (features.has_animation && frames > 1) {
+    ReadFrames(whole, frames, path, &image);
+  } else if (features.has_animation) {
     // One frame on its canvas, composed by libwebp.
     AnimationDecoder decoder(whole);
     uint8_t* canvas = nullptr;
@@ -127,7 +178,7 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) Damaged(path, StatusText(status));
   }
-  if (alpha || features.has_animation) {
+  if (!bgra.empty()) {
     image.colour.resize(pixels * 3);
     image.alpha.resize(pixels);
     SplitAlphaRow(bgra.data(), 3, pixels, image.colour.data(), image.alpha.data());

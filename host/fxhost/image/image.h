@@ -97,9 +97,11 @@ struct FrameFacts {
 struct AnimationFacts {
   int canvasWidth = 0;  // 0: not an animation (pages after the first are a TIFF's)
   int canvasHeight = 0;
-  bool loopGiven = false;  // the file says how often it plays (a GIF without its loop
-                           // extension plays once)
-  int loopCount = 0;       // as the file gives it: 0 forever
+  // How often it plays, as a GIF's loop extension says: without one (loopGiven false)
+  // it plays once; loopCount 0 forever, n: n times more after the first. (WebP's loop
+  // count, the number of plays, is turned into this.)
+  bool loopGiven = false;
+  int loopCount = 0;
 };
 
 struct Image;

@@ -77,6 +77,13 @@ void CheckImageSize(const std::wstring& path, uint32_t width, uint32_t height,
          std::to_wstring(kMaxPixelBytes >> 20) + L" MiB");
 }
 
+void CheckPixelTotal(const std::wstring& path, unsigned long long bytes) {
+  if (bytes > kMaxPixelBytes)
+    Fail(L"unsupported image " + path + L": its frames hold " + std::to_wstring(bytes >> 20) +
+         L" MiB of pixels together; this tool holds at most " +
+         std::to_wstring(kMaxPixelBytes >> 20) + L" MiB");
+}
+
 std::wstring Widen(const char* text) {
   std::wstring wide;
   for (const char* p = text; p && *p; ++p) wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));

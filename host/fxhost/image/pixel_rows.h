@@ -32,6 +32,9 @@ void SwapRedBlueRow(uint8_t* pixels, size_t width);
 // (alpha included) are more than the tool can hold.
 void CheckImageSize(const std::wstring& path, uint32_t width, uint32_t height,
                     int bytesPerPixel);
+// Fails with a message naming path when bytes of pixels, all the frames of an animation
+// together, are more than the tool can hold.
+void CheckPixelTotal(const std::wstring& path, unsigned long long bytes);
 // A library's message (ASCII) as a wide string.
 std::wstring Widen(const char* text);
 

@@ -3,7 +3,8 @@
 // lossless, with and without alpha) read by fxhost give libwebp's own decode; a
 // lossless output at 256 levels is the input exactly; the output is lossless or lossy
 // as the levels and options ask; the ICC profile and Exif block travel in WebP's
-// chunks both ways; damage and animations are refused with a message.
+// chunks both ways; damage is refused with a message (animations:
+// webp_animation_test.cpp).
 #include "tests/fxhost/codecs/codecs_fixture.h"
 
 #include <webp/decode.h>
@@ -324,7 +325,7 @@ TEST_F(Codecs, WebpAnimationOfOneFrameIsRead) {
   ExpectWritten(L"out.tif", cw, ch, e);
 }
 
-TEST_F(Codecs, WebpRefusesDamageAnimationAndSizesItCannotHold) {
+TEST_F(Codecs, WebpRefusesDamageAndSizesItCannotHold) {
   const int w = 16, h = 8;
   const std::string lossy = EncodeWebp(Rgba(w, h, false), w, h, false);
   const std::string lossless = EncodeWebp(Rgba(w, h, true), w, h, true);
@@ -338,7 +339,8 @@ TEST_F(Codecs, WebpRefusesDamageAnimationAndSizesItCannotHold) {
   const Refusal refusals[] = {{L"cut.webp", lossy.substr(0, lossy.size() - 20), "cut short"},
                               {L"cut_header.webp", lossless.substr(0, 24), "damaged WebP data"},
                               {L"garbled.webp", garbled, "damaged WebP data"},
-                              {L"animated.webp", TwoFrames(w, h), "an animated WebP of 2 frames"}};
+                              {L"cut_animation.webp", TwoFrames(w, h).substr(0, TwoFrames(w, h).size() - 10),
+                               "damaged WebP data"}};
   for (const Refusal& r : refusals) {
     WriteBytes(Path(r.name), r.file);
     ProcessResult run = Posterize(r.name, L"out.png");

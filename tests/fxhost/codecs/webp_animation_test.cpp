@@ -1,0 +1,186 @@
+// tests/fxhost/codecs/webp_animation_test.cpp
+// Animated WebP, made here through libwebp's animation encoder: every frame is
+// posterized and written as an animation with the same frame times and loop count, each
+// frame as libwebp's own decoder composes it; into TIFF a page a frame; a one-frame
+// type refuses it with a message (damage: webp_test.cpp).
+#include "tests/fxhost/codecs/codecs_fixture.h"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+namespace {
+
+// An animation's frames as libwebp's decoder composes them.
+struct Frames {
+  int width = 0, height = 0;
+  int loopCount = -1;
+  std::vector<int> timestamps;              // the end of each frame, in milliseconds
+  std::vector<std::vector<uint8_t>> rgba;   // each the whole canvas
+};
+
+// Frame k of w x h: a pattern of its own, half-transparent pixels in frame 1 and a
+// transparent corner in frame 2.
+std::vector<uint8_t> FrameRgba(int w, int h, int k) {
+  std::vector<uint8_t> s;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      for (int c = 0; c < 3; ++c) s.push_back(static_cast<uint8_t>(Pattern(i + k * 7, c, 8) * 29 + k * 40));
+      uint8_t a = 255;
+      if (k == 1 && (x + y) % 3 == 0) a = 128;
+      if (k == 2 && x < w / 3 && y < h / 3) a = 0;
+      s.push_back(a);
+    }
+  return s;
+}
+
+// An animation of the given frame times (each frame's start; the last entry the end)
+// and loop count, lossless or lossy.
+std::string Animation(int w, int h, const std::vector<int>& times, int loopCount, bool lossless) {
+  WebPAnimEncoderOptions options;
+  EXPECT_TRUE(WebPAnimEncoderOptionsInit(&options));
+  options.anim_params.loop_count = loopCount;
+  WebPAnimEncoder* enc = WebPAnimEncoderNew(w, h, &options);
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = lossless ? 1 : 0;
+  config.exact = 1;
+  for (size_t k = 0; k + 1 < times.size(); ++k) {
+    WebPPicture pic;
+    WebPPictureInit(&pic);
+    pic.width = w;
+    pic.height = h;
+    pic.use_argb = 1;
+    const std::vector<uint8_t> rgba = FrameRgba(w, h, static_cast<int>(k));
+    EXPECT_TRUE(WebPPictureImportRGBA(&pic, rgba.data(), w * 4));
+    EXPECT_TRUE(WebPAnimEncoderAdd(enc, &pic, times[k], &config));
+    WebPPictureFree(&pic);
+  }
+  EXPECT_TRUE(WebPAnimEncoderAdd(enc, nullptr, times.back(), nullptr));
+  WebPData out;
+  WebPDataInit(&out);
+  EXPECT_TRUE(WebPAnimEncoderAssemble(enc, &out));
+  WebPAnimEncoderDelete(enc);
+  std::string s(reinterpret_cast<const char*>(out.bytes), out.size);
+  WebPDataClear(&out);
+  return s;
+}
+
+Frames Decode(const std::string& file) {
+  Frames f;
+  WebPAnimDecoderOptions options;
+  EXPECT_TRUE(WebPAnimDecoderOptionsInit(&options));
+  options.color_mode = MODE_RGBA;
+  WebPData data = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+  WebPAnimDecoder* dec = WebPAnimDecoderNew(&data, &options);
+  EXPECT_NE(dec, nullptr);
+  if (!dec) return f;
+  WebPAnimInfo info;
+  EXPECT_TRUE(WebPAnimDecoderGetInfo(dec, &info));
+  f.width = static_cast<int>(info.canvas_width);
+  f.height = static_cast<int>(info.canvas_height);
+  f.loopCount = static_cast<int>(info.loop_count);
+  while (WebPAnimDecoderHasMoreFrames(dec)) {
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(dec, &canvas, &timestamp)) {
+      ADD_FAILURE() << "a frame does not decode";
+      break;
+    }
+    f.timestamps.push_back(timestamp);
+    f.rgba.emplace_back(canvas, canvas + static_cast<size_t>(f.width) * f.height * 4);
+  }
+  WebPAnimDecoderDelete(dec);
+  return f;
+}
+
+// The TIFF pages fxhost wrote hold the frames exactly (an opaque frame as RGB).
+void ExpectPages(const std::wstring& tiff, const Frames& frames) {
+  std::vector<TiffPage> pages;
+  ASSERT_TRUE(ReadTiffFile(tiff, &pages));
+  ASSERT_EQ(pages.size(), frames.rgba.size());
+  for (size_t k = 0; k < pages.size(); ++k) {
+    ASSERT_EQ(pages[k].width, frames.width);
+    ASSERT_EQ(pages[k].height, frames.height);
+    std::vector<uint8_t> want = frames.rgba[k];
+    if (pages[k].samples == 3) {
+      std::vector<uint8_t> rgb;
+      for (size_t i = 0; i < want.size(); i += 4) {
+        EXPECT_EQ(want[i + 3], 255) << "page " << k << " lost its alpha";
+        rgb.insert(rgb.end(), want.begin() + i, want.begin() + i + 3);
+      }
+      want = rgb;
+    } else {
+      EXPECT_EQ(pages[k].samples, 4);
+      // Unassociated alpha: a transparent pixel's colour is its own business.
+      for (size_t i = 0; i < want.size(); i += 4)
+        if (want[i + 3] == 0) {
+          for (int c = 0; c < 3; ++c) want[i + c] = pages[k].data[i + c];
+        }
+    }
+    EXPECT_EQ(pages[k].data, want) << "page " << k;
+  }
+}
+
+TEST_F(Codecs, WebpAnimationKeepsEveryFrameItsTimesAndLoops) {
+  const int w = 24, h = 18;
+  const std::vector<int> times = {0, 100, 300, 600};
+  struct Case {
+    const char* name;
+    int loopCount;
+    bool lossless;
+    std::vector<std::wstring> options;
+  };
+  const Case cases[] = {{"forever", 0, true, {L"--levels", L"256"}},
+                        {"once", 1, true, {L"--levels", L"256"}},
+                        {"five_plays", 5, true, {L"--levels", L"256"}},
+                        {"posterized", 0, true, {L"--levels", L"4"}},
+                        {"lossy_input", 2, false, {L"--levels", L"256"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Animation(w, h, times, c.loopCount, c.lossless);
+    WriteBytes(Path(L"in.webp"), in);
+    const Frames source = Decode(in);
+    ASSERT_EQ(source.rgba.size(), 3u);
+
+    ProcessResult run = Posterize(L"in.webp", L"out.webp", c.options);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const Frames out = Decode(ReadBytes(Path(L"out.webp")));
+    EXPECT_EQ(out.width, w);
+    EXPECT_EQ(out.height, h);
+    EXPECT_EQ(out.loopCount, c.loopCount);
+    EXPECT_EQ(out.timestamps, source.timestamps);
+    ASSERT_EQ(out.rgba.size(), source.rgba.size());
+    if (c.options[1] == L"4") {
+      // The effect's four levels: round(m x 256 / 3), at most 255.
+      for (const std::vector<uint8_t>& frame : out.rgba)
+        for (size_t i = 0; i < frame.size(); i += 4)
+          for (int ch = 0; ch < 3 && frame[i + 3]; ++ch) {
+            const int v = frame[i + ch];
+            EXPECT_TRUE(v == 0 || v == 85 || v == 171 || v == 255) << "not one of 4 levels: " << v;
+          }
+    }
+
+    // A page a frame, each the canvas as it shows; the animation the same frames.
+    run = Posterize(L"in.webp", L"out.tif", c.options);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    if (c.options[1] == L"256") ExpectPages(Path(L"out.tif"), source);
+    ExpectPages(Path(L"out.tif"), out);
+    for (const wchar_t* name : {L"in.webp", L"out.webp", L"out.tif"}) DeleteFileW(Path(name).c_str());
+  }
+}
+
+TEST_F(Codecs, WebpAnimationIsRefusedByOneFrameTypes) {
+  WriteBytes(Path(L"in.webp"), Animation(12, 8, {0, 50, 100, 150}, 0, true));
+  for (const wchar_t* output : {L"out.png", L"out.jpg", L"out.bmp", L"out.pam"}) {
+    ProcessResult run = Posterize(L"in.webp", output);
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_NE(run.err.find("is an animation of 3 frames"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("write .gif or .webp"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(Path(output)));
+  }
+}
+
+}  // namespace
