@@ -329,7 +329,7 @@ const FailureCase kFailures[] = {
     {"jobs_without_out_dir", {L"--jobs", L"2", L"in.png", L"out.png"},
      "apply to many files in one run, with --out-dir", 2},
     {"type_unknown", {L"--out-dir", L".", L"--type", L"gif", L"in.png"},
-     "--type wants png, jpg, tif, bmp, pgm, ppm, pam, pnm or webp", 2},
+     "--type wants png, jpg, tif, bmp, pgm, ppm, pam, pnm, webp or gif", 2},
     {"jobs_zero", {L"--out-dir", L".", L"--jobs", L"0", L"in.png"}, "--jobs wants a count", 2},
     {"out_dir_without_inputs", {L"--out-dir", L"."}, "at least one input file", 2},
     {"out_dir_with_preview", {L"--out-dir", L".", L"--preview", L"in.png"},

@@ -114,11 +114,12 @@ Options ParseOptions(int argc, wchar_t** argv) {
       if (type == L"jpeg") type = L"jpg";
       if (type == L"tiff") type = L"tif";
       static const wchar_t* const types[] = {L"png", L"jpg", L"tif", L"bmp", L"pgm",
-                                             L"ppm", L"pam", L"pnm", L"webp"};
+                                             L"ppm", L"pam", L"pnm", L"webp", L"gif"};
       bool known = false;
       for (const wchar_t* t : types) known = known || type == t;
       if (!known)
-        Usage(L"--type wants png, jpg, tif, bmp, pgm, ppm, pam, pnm or webp, not \"" + type + L"\"");
+        Usage(L"--type wants png, jpg, tif, bmp, pgm, ppm, pam, pnm, webp or gif, not \"" + type +
+              L"\"");
       options.type = type;
     } else if (name == L"--jobs") {
       options.jobs = CountFrom1(name, takeValue(), 64, L"a count of files at once");
