@@ -244,6 +244,7 @@ void HostOutputSeeds() {
       {"pnm_read", "host_rgb_alpha.pam", OutputType::Pam, ImageKind::Rgb, true, 1},
       {"webp_read", "host_rgb.webp", OutputType::Webp, ImageKind::Rgb, false, 1},
       {"webp_read", "host_rgb_alpha.webp", OutputType::Webp, ImageKind::Rgb, true, 1},
+      {"webp_read", "host_animation.webp", OutputType::Webp, ImageKind::Rgb, true, 3},
   };
   int seed = 0;
   for (const Kind& k : kinds) {
@@ -259,9 +260,17 @@ void HostOutputSeeds() {
     image.metadata.xResolution = image.metadata.yResolution = 72;
     image.metadata.unit = ResolutionUnit::Inch;
     image.metadata.texts = {{"Comment", "written by fxhost"}};
+    if (k.type != OutputType::Tiff && k.pages > 1) {
+      // Frames of an animation rather than pages.
+      image.animation.canvasWidth = image.width;
+      image.animation.canvasHeight = image.height;
+      image.animation.loopGiven = true;
+      image.frame.delayMs = 70;
+    }
     for (int n = 1; n < k.pages; ++n) {
       Image page = image;
       page.colour = Pattern(page.colour.size(), seed + n);
+      page.animation = AnimationFacts();
       image.pages.push_back(page);
     }
     MemorySink sink(1 << 20);
