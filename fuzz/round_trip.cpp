@@ -27,7 +27,9 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-void Compare(const Image& want, const Image& got, size_t page) {
+// hiddenFree: the colour of fully transparent pixels need not come back (an animation's
+// encoder or a GIF's transparent index drops it).
+void Compare(const Image& want, const Image& got, size_t page, bool hiddenFree) {
   const std::string where = " of page " + std::to_string(page);
   if (got.width != want.width || got.height != want.height)
     Broken("the size" + where + " came back as " + std::to_string(got.width) + " x " +
@@ -35,8 +37,21 @@ void Compare(const Image& want, const Image& got, size_t page) {
            std::to_string(want.height));
   // A palette output of greys reads back as grey: pixels compare only for one kind.
   if (got.kind != want.kind) return;
-  if (got.colour != want.colour)
-    Broken("the pixels" + where + " came back changed");
+  if (hiddenFree && !want.alpha.empty() && got.colour.size() == want.colour.size()) {
+    const size_t channels = static_cast<size_t>(ChannelCount(want.kind));
+    Image shown = got;
+    for (size_t p = 0; p < want.alpha.size(); ++p)
+      if (want.alpha[p] == 0)
+        for (size_t c = 0; c < channels; ++c) shown.colour[p * channels + c] = want.colour[p * channels + c];
+    return Compare(want, shown, page, false);
+  }
+  if (got.colour != want.colour) {
+    size_t i = 0;
+    while (i < want.colour.size() && i < got.colour.size() && got.colour[i] == want.colour[i]) ++i;
+    const size_t pixel = i / static_cast<size_t>(ChannelCount(want.kind));
+    Broken("the pixels" + where + " came back changed, first at byte " + std::to_string(i) +
+           (pixel < want.alpha.size() ? " (alpha " + std::to_string(want.alpha[pixel]) + ")" : ""));
+  }
   // An alpha plane of nothing but opaque pixels may be written as none.
   bool opaque = true;
   for (uint8_t a : want.alpha) opaque = opaque && a == 255;
@@ -97,11 +112,12 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
     Broken(std::to_string(image.pages.size() + 1) + " pages written, " +
            std::to_string(again.pages.size() + 1) + " read back");
   const bool lossless = type != OutputType::Jpeg;
+  const bool hiddenFree = IsAnimation(image) || type == OutputType::Gif;
   for (size_t page = 0; page <= image.pages.size(); ++page) {
     const Image& want = page == 0 ? image : image.pages[page - 1];
     const Image& got = page == 0 ? again : again.pages[page - 1];
     if (lossless)
-      Compare(want, got, page);
+      Compare(want, got, page, hiddenFree);
     else if (got.width != want.width || got.height != want.height)
       Broken("the JPEG's size came back changed");
   }
