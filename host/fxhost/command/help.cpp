@@ -12,26 +12,30 @@ Usage: fxhost [options] INPUT OUTPUT
 INPUT is read and never changed; OUTPUT is written under a temporary name beside it
 and renamed when complete, so a failed or stopped run leaves no output file.
 
-Images: PNG, JPEG, TIFF and WebP (through libpng, libjpeg-turbo, libtiff and
-libwebp), BMP, PNM (P1-P6: PBM, PGM, PPM; and PAM, 8 and 16 bits), GIF and ICO.
+Images: PNG, JPEG, TIFF, WebP and GIF (through libpng, libjpeg-turbo, libtiff,
+libwebp and giflib), BMP, PNM (P1-P6: PBM, PGM, PPM; and PAM, 8 and 16 bits) and ICO.
 Grey images (grey+alpha too) go to the effect as grey (data type 0), colour images
 as RGB (data type 3), CMYK TIFF and CMYK JPEG as CMYK (data type 4). 16-bit and
 other deep samples are rounded to 8 bits. Alpha is kept: the effect sees only the
 colour channels and the output carries the input's alpha untouched. Every page of a
-multi-page TIFF is posterized and written. The output type follows OUTPUT's extension
-(.png, .bmp, .jpg/.jpeg, .tif/.tiff, .pgm, .ppm, .pam, .pnm, .webp) and keeps the
-input's kind; a type that cannot hold it is refused: CMYK only as .tif, alpha only as
-.png, .tif, .pam or .webp, several pages only as .tif, .pgm grey only, .ppm RGB only
-(.pnm is either). WebP holds colour only: grey goes as three equal channels. JPEG
-output is lossy. WebP output is lossless when every colour keeps 256 levels or has
-at most 8 (where lossless files are the smaller), else lossy at --quality. A PNG
-result of at most 256 colours is written as a palette image. Damaged input is an
-error, never a partly blank image.
+multi-page TIFF and every frame of an animated GIF or WebP is posterized and written.
+The output type follows OUTPUT's extension (.png, .bmp, .jpg/.jpeg, .tif/.tiff, .pgm,
+.ppm, .pam, .pnm, .webp, .gif) and keeps the input's kind; a type that cannot hold it
+is refused: CMYK only as .tif, alpha only as .png, .tif, .pam, .webp or .gif (GIF:
+only fully transparent or opaque pixels), several pages only as .tif, an animation
+only as .gif, .webp or .tif (a page a frame), .pgm grey only, .ppm RGB only (.pnm is
+either). An animation keeps its frames' places, times, disposal and loop count. WebP
+holds colour only: grey goes as three equal channels. JPEG output is lossy. WebP
+output is lossless when every colour keeps 256 levels or has at most 8 (where
+lossless files are the smaller), else lossy at --quality. A PNG result of at most
+256 colours is written as a palette image; a GIF frame is exact when it has at most
+256 colours (255 with transparency), else reduced to 256. Damaged input is an error,
+never a partly blank image.
 
-The input's ICC profile, resolution, orientation tag, Exif block, PNG colour chunks
-(gAMA, cHRM, sRGB) and texts, JPEG comments and TIFF description go to the output
-where its type can hold them (WebP: the profile and the Exif block); the pixels stay
-in stored order.
+The input's ICC profile, resolution, orientation tag, Exif block, XMP packet, IPTC
+records, PNG colour chunks (gAMA, cHRM, sRGB) and texts, JPEG and GIF comments and
+TIFF description go to the output where its type can hold them (WebP: the profile,
+Exif and XMP; GIF: comments and XMP); the pixels stay in stored order.
 
 Parameter text (the effect's settings): "lock row1 row2 row3 row4"
   lock     1: the effect's panel moves all sliders together; 0: each on its own.
@@ -70,8 +74,8 @@ Options:
   --out-dir DIR      many files in one run: every file named is an INPUT, and each
                      is written to DIR under its own name; one line a file and a
                      summary on stderr; a file that fails does not stop the others
-  --type TYPE        with --out-dir: write png, jpg, tif, bmp, pgm, ppm, pam, pnm
-                     or webp files (default: each input's own type)
+  --type TYPE        with --out-dir: write png, jpg, tif, bmp, pgm, ppm, pam, pnm,
+                     webp or gif files (default: each input's own type)
   --jobs N           with --out-dir: N files at once, each on its own thread
   --quiet, -q        no progress bar (with --out-dir: only failures and their summary)
   --help, -h         this text
