@@ -31,8 +31,8 @@ bool OnlyClearOrOpaque(const Image& image) {
 
 // Whether a GIF's 16-bit sizes and places hold the image, its canvas and every frame.
 bool FitsGifSizes(const Image& image) {
-  const int most = 0xFFFF;
-  auto fits = [most](const Image& page) {
+  static const int most = 0xFFFF;
+  auto fits = [](const Image& page) {
     return page.width <= most && page.height <= most && page.frame.left >= 0 && page.frame.top >= 0 &&
            page.frame.left <= most - page.width && page.frame.top <= most - page.height;
   };

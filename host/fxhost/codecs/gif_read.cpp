@@ -18,7 +18,9 @@
 // - A frame without a colour table, its own or the file's, is refused: the format
 //   leaves its colours to the decoder, and this tool does not invent them.
 // - The canvas starts transparent, as in browsers (the background colour is not used):
-//   a still frame that does not cover its logical screen gets alpha 0 around it. A
+//   a still frame that does not cover its logical screen gets alpha 0 around it.
+//   Transparent pixels have colour 0 (black), whatever their table entry holds: no
+//   viewer shows it and a GIF written again cannot keep it. A
 //   logical screen smaller than its frames reach (or 0 wide or high) is grown to cover
 //   them, with a warning.
 // - A file that ends after a complete frame without its trailer (or inside an extension
@@ -381,11 +383,11 @@ void ReadFrame(Reader& r) {
     for (int x = 0; x < width; ++x) {
       const int index = indices[x];
       const bool clear = index == control.transparent;
-      if (index >= colours) {
-        if (!clear)
-          Damaged(r.path, FrameName(r) + L", row " + std::to_wstring(y + 1) + L": index " +
-                              std::to_wstring(index) + L" is beyond its colour table of " +
-                              std::to_wstring(colours) + L" colours");
+      if (index >= colours && !clear)
+        Damaged(r.path, FrameName(r) + L", row " + std::to_wstring(y + 1) + L": index " +
+                            std::to_wstring(index) + L" is beyond its colour table of " +
+                            std::to_wstring(colours) + L" colours");
+      if (clear) {
         colour[x * 3] = colour[x * 3 + 1] = colour[x * 3 + 2] = 0;
       } else {
         const GifColorType& c = table->Colors[index];

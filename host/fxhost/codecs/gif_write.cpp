@@ -7,6 +7,8 @@
 // (GifQuantizeBuffer, no dithering: posterized pictures want flat areas), with a note.
 // One global table when the colours of all frames fit in one, else a table a frame;
 // every table at the fewest entries (a power of two, 2 to 256). Grey is a table of greys.
+// A still image's fully transparent borders are left to the screen around a smaller
+// frame, which then needs no transparent index for them.
 //
 // Metadata within the bound: comments ("Comment" texts) as comment extensions, the XMP
 // packet as the "XMP DataXMP" application extension, stored raw with its magic trailer
@@ -239,11 +241,42 @@ class GifEncoder {
 
 const char* kXmpId = "XMP DataXMP";
 
-// Every frame of the image in order: the image itself, then its pages.
-std::vector<const Image*> FramesOf(const Image& image) {
-  std::vector<const Image*> frames(1, &image);
-  for (const Image& page : image.pages) frames.push_back(&page);
-  return frames;
+// A frame and its place on the screen.
+struct Placed {
+  const Image* image;
+  int left, top;
+};
+
+// A still image's rectangle that holds every pixel not fully transparent, into *cropped,
+// so that transparent borders (a GIF frame off its canvas, read back) are left to the
+// screen rather than given the transparent index; false when it is the whole image or
+// has no such pixel.
+bool CropClearBorders(const Image& image, Image* cropped, int* left, int* top) {
+  if (image.alpha.empty()) return false;
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.alpha[static_cast<size_t>(y) * image.width + x] != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0 || (x0 == 0 && y0 == 0 && x1 == image.width - 1 && y1 == image.height - 1)) return false;
+  const int channels = ChannelCount(image.kind);
+  cropped->kind = image.kind;
+  cropped->width = x1 - x0 + 1;
+  cropped->height = y1 - y0 + 1;
+  for (int y = y0; y <= y1; ++y) {
+    const size_t from = static_cast<size_t>(y) * image.width + x0;
+    cropped->colour.insert(cropped->colour.end(), image.colour.begin() + from * channels,
+                           image.colour.begin() + (from + cropped->width) * channels);
+    cropped->alpha.insert(cropped->alpha.end(), image.alpha.begin() + from,
+                          image.alpha.begin() + from + cropped->width);
+  }
+  *left = x0;
+  *top = y0;
+  return true;
 }
 
 class Writer {
@@ -251,14 +284,25 @@ class Writer {
   Writer(ByteSink& sink, const std::wstring& path) : output_(sink), path_(path) {}
 
   void Write(const Image& image, const ImageMetadata& m) {
-    const std::vector<const Image*> frames = FramesOf(image);
-    const bool animation = IsAnimation(image) && frames.size() > 1;
+    const bool animation = IsAnimation(image) && !image.pages.empty();
+    std::vector<Placed> placed;
+    Image cropped;
+    int cropLeft = 0, cropTop = 0;
+    if (animation) {
+      placed.push_back({&image, image.frame.left, image.frame.top});
+      for (const Image& page : image.pages) placed.push_back({&page, page.frame.left, page.frame.top});
+    } else if (CropClearBorders(image, &cropped, &cropLeft, &cropTop)) {
+      placed.push_back({&cropped, cropLeft, cropTop});
+    } else {
+      placed.push_back({&image, 0, 0});
+    }
+    std::vector<const Image*> frames;
     int screenWidth = animation ? image.animation.canvasWidth : image.width;
     int screenHeight = animation ? image.animation.canvasHeight : image.height;
-    for (const Image* f : frames) {
-      const int left = animation ? f->frame.left : 0, top = animation ? f->frame.top : 0;
-      screenWidth = std::max(screenWidth, left + f->width);
-      screenHeight = std::max(screenHeight, top + f->height);
+    for (const Placed& p : placed) {
+      frames.push_back(p.image);
+      screenWidth = std::max(screenWidth, p.left + p.image->width);
+      screenHeight = std::max(screenHeight, p.top + p.image->height);
     }
 
     // The colours of each frame, and whether all of them fit in one table.
@@ -322,8 +366,8 @@ class Writer {
         const size_t length = EGifGCBToExtension(&gcb, extension);
         Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
       }
-      const int left = animation ? f.frame.left : 0, top = animation ? f.frame.top : 0;
-      Check(EGifPutImageDesc(gif, left, top, f.width, f.height, false, global ? nullptr : &local.map));
+      Check(EGifPutImageDesc(gif, placed[i].left, placed[i].top, f.width, f.height, false,
+                             global ? nullptr : &local.map));
       for (int y = 0; y < f.height; ++y)
         Check(EGifPutLine(gif, &indices[static_cast<size_t>(y) * f.width], f.width));
     }
