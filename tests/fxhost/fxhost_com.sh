@@ -111,8 +111,8 @@ com_case gif_to_gif 0 0 out/a.gif --quiet in1.gif out/a.gif
 
 # COM on the reading thread only.
 com_case ico_to_png 1 1 out/a.png --quiet in1.ico out/a.png
-com_case ico_and_png_batch 1 1 "out/in1.jpg out/in2.jpg out/in3.jpg out/in4.jpg" \
-  --quiet --out-dir out --type jpg --jobs 1 in1.png in2.ico in3.png in4.ico
+com_case ico_and_png_batch 1 1 "out/in1.tif out/in2.tif out/in3.tif out/in4.tif" \
+  --quiet --out-dir out --type tif --jobs 1 in1.png in2.ico in3.png in4.ico
 
 # Two job threads reading ICOs: each one that reads an ICO initialises COM for itself,
 # and the files match single runs of the same inputs.

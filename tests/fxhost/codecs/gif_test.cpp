@@ -259,6 +259,17 @@ Expected AsTiff(const std::vector<uint8_t>& rgba, bool grey, bool alpha) {
   return e;
 }
 
+// The fixture of GIF inputs: in.gif made from a spec.
+class GifInput : public Codecs {
+ protected:
+  // Writes the GIF of spec as in.gif; giflib's decode of it.
+  Decoded Input(const GifSpec& spec) {
+    const std::string file = EncodeGif(spec);
+    WriteBytes(Path(L"in.gif"), file);
+    return DecodeGif(file);
+  }
+};
+
 // ---- Still GIFs in, as TIFF and GIF out.
 
 struct StillCase {
@@ -316,13 +327,11 @@ std::vector<StillCase> StillCases() {
   return cases;
 }
 
-class GifStill : public Codecs, public ::testing::WithParamInterface<StillCase> {};
+class GifStill : public GifInput, public ::testing::WithParamInterface<StillCase> {};
 
 TEST_P(GifStill, GivesGiflibsOwnDecode) {
   const StillCase& c = GetParam();
-  const std::string file = EncodeGif(c.spec);
-  WriteBytes(Path(L"in.gif"), file);
-  const Decoded in = DecodeGif(file);
+  const Decoded in = Input(c.spec);
   ASSERT_TRUE(in.ok);
   ASSERT_EQ(in.frames.size(), 1u);
   const int w = c.spec.width, h = c.spec.height;
@@ -355,9 +364,8 @@ TEST_P(GifStill, GivesGiflibsOwnDecode) {
 INSTANTIATE_TEST_SUITE_P(Files, GifStill, ::testing::ValuesIn(StillCases()), CaseName<StillCase>);
 
 // A still GIF into the other types holds the same pixels (read back through fxhost).
-TEST_F(Codecs, StillGifGoesToPngBmpAndTiff) {
-  WriteBytes(Path(L"in.gif"), EncodeGif(OneFrame(12, 5, Spread(16))));
-  const Decoded in = DecodeGif(ReadBytes(Path(L"in.gif")));
+TEST_F(GifInput, StillGifGoesToPngBmpAndTiff) {
+  const Decoded in = Input(OneFrame(12, 5, Spread(16)));
   ASSERT_EQ(in.frames.size(), 1u);
   const Expected want = AsTiff(PosterizedRgba(in.frames[0].rgba, 4), false, false);
   for (const wchar_t* type : {L"png", L"bmp", L"tif"}) {
@@ -430,13 +438,11 @@ std::vector<AnimationCase> AnimationCases() {
   return cases;
 }
 
-class GifAnimation : public Codecs, public ::testing::WithParamInterface<AnimationCase> {};
+class GifAnimation : public GifInput, public ::testing::WithParamInterface<AnimationCase> {};
 
 TEST_P(GifAnimation, KeepsEveryFrame) {
   const AnimationCase& c = GetParam();
-  const std::string file = EncodeGif(c.spec);
-  WriteBytes(Path(L"in.gif"), file);
-  const Decoded in = DecodeGif(file);
+  const Decoded in = Input(c.spec);
   ASSERT_TRUE(in.ok);
   for (int levels : {256, 4}) {
     const std::wstring out = L"out" + std::to_wstring(levels) + L".gif";
@@ -468,9 +474,8 @@ TEST_P(GifAnimation, KeepsEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Files, GifAnimation, ::testing::ValuesIn(AnimationCases()), CaseName<AnimationCase>);
 
 // An animation is not flattened into a type of one frame.
-TEST_F(Codecs, GifAnimationIsRefusedByOneFrameTypes) {
-  const std::string file = EncodeGif(Animation(0));
-  WriteBytes(Path(L"in.gif"), file);
+TEST_F(GifInput, GifAnimationIsRefusedByOneFrameTypes) {
+  Input(Animation(0));
   ProcessResult png = Posterize(L"in.gif", L"out.png");
   EXPECT_EQ(png.exitCode, 1u);
   EXPECT_NE(png.err.find("is an animation of 3 frames and PNG holds one"), std::string::npos) << png.err;
@@ -640,12 +645,11 @@ TEST_F(Codecs, GifOfManyFramesKeepsThemAll) {
 }
 
 // ---- Metadata: comments and the XMP packet travel; --strip drops them.
-TEST_F(Codecs, GifCarriesCommentsAndXmp) {
+TEST_F(GifInput, GifCarriesCommentsAndXmp) {
   GifSpec spec = Animation(2);
   spec.comments = {"first comment", std::string(300, 'c')};
   spec.xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
-  WriteBytes(Path(L"in.gif"), EncodeGif(spec));
-  const Decoded in = DecodeGif(ReadBytes(Path(L"in.gif")));
+  const Decoded in = Input(spec);
   ASSERT_EQ(in.xmp, spec.xmp);
   ASSERT_EQ(Posterize(L"in.gif", L"out.gif").exitCode, 0u);
   const Decoded out = DecodeGif(ReadBytes(Path(L"out.gif")));
