@@ -15,6 +15,9 @@ namespace {
 const size_t kMostOutputBytes = 256u << 20;
 // Generous above the few megabytes of metadata an output may carry.
 const uint64_t kMostMetadataBytes = 16u << 20;
+// What a page may cost beside its pixels: a GIF frame's own colour table, descriptor
+// and control extension.
+const uint64_t kMostPageBytes = 1024;
 
 [[noreturn]] void Broken(const std::string& what) {
   fprintf(stderr, "round trip: %s\n", what.c_str());
@@ -97,7 +100,7 @@ void RoundTrip(const uint8_t* data, size_t size, ImageReader read, OutputType ty
     const Image& one = page == 0 ? image : image.pages[page - 1];
     pixels += one.colour.size() + one.alpha.size();
   }
-  if (sink.Bytes().size() > 4 * pixels + kMostMetadataBytes)
+  if (sink.Bytes().size() > 4 * pixels + kMostPageBytes * (image.pages.size() + 1) + kMostMetadataBytes)
     Broken(std::to_string(sink.Bytes().size()) + " bytes written for " + std::to_string(pixels) +
            " bytes of pixels");
   back.Store(sink.Bytes().data(), sink.Bytes().size());

@@ -3,7 +3,8 @@
 // decodes, the image written through the writer of the same type into memory (as
 // fxhost writes it, metadata included) and read back, which must succeed with the same
 // size and page count, and the same pixels when the kind comes back the same; the
-// output may cost no more than a few times its pixels plus 16 MB of metadata. A reader
+// output may cost no more than a few times its pixels, 1 KiB a page and 16 MB of
+// metadata. A reader
 // or writer that refuses with a message is a sound answer; anything else (a crash, a
 // sanitizer's report, a failed read-back) aborts.
 #ifndef POSTER_FUZZ_ROUND_TRIP_H

@@ -1,7 +1,7 @@
 // fuzz/seeds.cpp
 // fuzz_seeds FOLDER: the seed corpus of every fuzz target, FOLDER/TARGET/NAME, made by
 // the tests' own code: image files of the kinds the tests make, through the tests'
-// fixture maker (codec_files.cpp) and fxhost's own writers, Exif blocks, modules made
+// fixture maker (codec_files.cpp) and fxhost's own writers (GIFs too), Exif blocks, modules made
 // byte by byte, the BMPs of the BMP tests, and command lines of the tests' tables.
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
@@ -282,6 +283,73 @@ void HostOutputSeeds() {
   }
 }
 
+// ---- GIFs through fxhost's own writer: grey, RGB with transparent pixels, more colours
+// than a table holds (quantised), an animation with its places, timing, loop count,
+// comment and XMP; and an interlaced frame through giflib itself.
+void GifSeeds() {
+  auto still = [](ImageKind kind, int width, int height, bool alpha, int seed) {
+    Image image;
+    image.kind = kind;
+    image.width = width;
+    image.height = height;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    image.colour = Pattern(pixels * ChannelCount(kind), seed);
+    if (alpha) {
+      image.alpha = Pattern(pixels, seed + 1);
+      for (uint8_t& a : image.alpha) a = a & 1 ? 255 : 0;
+    }
+    return image;
+  };
+  auto store = [](const char* name, const Image& image) {
+    MemorySink sink(1 << 20);
+    WriteImage(sink, Wide(name), OutputType::Gif, image, WriteSettings());
+    Store("gif_read", name, Text(sink.Bytes()));
+  };
+  store("host_grey.gif", still(ImageKind::Grey, 9, 4, false, 1));
+  store("host_rgb_alpha.gif", still(ImageKind::Rgb, 9, 4, true, 2));
+  store("host_many_colours.gif", still(ImageKind::Rgb, 24, 24, false, 3));
+  Image animation = still(ImageKind::Rgb, 6, 5, false, 4);
+  animation.animation.canvasWidth = 10;
+  animation.animation.canvasHeight = 8;
+  animation.animation.loopGiven = true;
+  animation.animation.loopCount = 3;
+  animation.frame.delayMs = 70;
+  animation.metadata.texts = {{"Comment", "written by fxhost"}};
+  const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  animation.metadata.xmp.assign(xmp.begin(), xmp.end());
+  for (int n = 1; n < 3; ++n) {
+    Image frame = still(ImageKind::Rgb, 4 + n, 3 + n, n == 2, 4 + n);
+    frame.frame.left = n;
+    frame.frame.top = 4 - n;
+    frame.frame.delayMs = 100 * n;
+    frame.frame.disposal = n == 1 ? FrameDisposal::Background : FrameDisposal::Previous;
+    animation.pages.push_back(frame);
+  }
+  store("host_animation.gif", animation);
+
+  // Interlaced: rows stored in four passes.
+  std::string bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, [](GifFileType* g, const GifByteType* data, int size) {
+    static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(data), size);
+    return size;
+  }, &error);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject map = {4, 2, false, colours};
+  const int width = 5, height = 11;
+  EGifPutScreenDesc(gif, width, height, 8, 0, &map);
+  EGifPutImageDesc(gif, 0, 0, width, height, true, nullptr);
+  static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = start[pass]; y < height; y += step[pass]) {
+      GifPixelType row[width];
+      for (int x = 0; x < width; ++x) row[x] = static_cast<GifPixelType>((x + y) & 3);
+      EGifPutLine(gif, row, width);
+    }
+  EGifCloseFile(gif, &error);
+  Store("gif_read", "interlaced.gif", bytes);
+}
+
 // ---- Exif blocks: the tests' block, the tool's own, an Exif IFD of every type.
 void ExifSeeds() {
   Store("exif", "tests_block", Text(ExifBlock(8, "software", "2020:02:29 12:00:00")));
@@ -388,6 +456,7 @@ int main(int argc, char** argv) {
   JpegSeeds();
   TiffSeeds();
   HostOutputSeeds();
+  GifSeeds();
   ExifSeeds();
   ModuleSeeds();
   BmpSeeds();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The image codec libraries fxhost links statically: zlib, libpng, libjpeg-turbo (with
-# its SIMD code, assembled by nasm), libtiff and libwebp, cross-built for i686 mingw from
-# Debian's source packages, each with its own CMake. Built once per machine into a
+# its SIMD code, assembled by nasm), libtiff, libwebp and giflib, cross-built for i686
+# mingw from Debian's source packages, each with its own CMake (giflib, which has only a
+# plain Makefile, by compiling its library sources here). Built once per machine into a
 # cache outside the repository; a stamp file makes later runs do nothing. With
 # --native the same sources are built with the host's compiler instead (CC and CFLAGS
 # as given, else cc), for the native build of fxhost's image layer.
@@ -20,10 +21,11 @@ PNG_VERSION=1.6.39
 JPEG_VERSION=2.1.5
 TIFF_VERSION=4.5.0
 WEBP_VERSION=1.2.4
+GIF_VERSION=5.2.1
 RECIPE=1
 SUITE=bookworm
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/poster
-versions=z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-webp$WEBP_VERSION-r$RECIPE
+versions=z$ZLIB_VERSION-png$PNG_VERSION-jpeg$JPEG_VERSION-tiff$TIFF_VERSION-webp$WEBP_VERSION-gif$GIF_VERSION-r$RECIPE
 
 native=0
 if [ "${1:-}" = "--native" ]; then
@@ -73,9 +75,9 @@ exec 9>"$cache/.codecs.lock"
 flock 9
 [ -f "$stamp" ] && exit 0
 if [ $native = 1 ]; then
-  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff and libwebp natively from Debian's sources into $prefix"
+  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff, libwebp and giflib natively from Debian's sources into $prefix"
 else
-  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff and libwebp from Debian's sources into $prefix"
+  echo "codecs: building zlib, libpng, libjpeg-turbo, libtiff, libwebp and giflib from Debian's sources into $prefix"
 fi
 
 # Sources: a deb-src entry for the suite (the security suite's source files are not
@@ -101,10 +103,10 @@ fi
 work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-if ! apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE"; then
+if ! apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE" "giflib/$SUITE"; then
   # A package list older than the deb-src entry: read it once more.
   apt_wait $SUDO apt-get update -qq
-  apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE"
+  apt_wait apt-get source -qq "zlib/$SUITE" "libpng1.6/$SUITE" "libjpeg-turbo/$SUITE" "tiff/$SUITE" "libwebp/$SUITE" "giflib/$SUITE"
 fi
 source_dir() {
   local dir
@@ -120,6 +122,7 @@ png_src=$(source_dir libpng1.6 "$PNG_VERSION")
 jpeg_src=$(source_dir libjpeg-turbo "$JPEG_VERSION")
 tiff_src=$(source_dir tiff "$TIFF_VERSION")
 webp_src=$(source_dir libwebp "$WEBP_VERSION")
+gif_src=$(source_dir giflib "$GIF_VERSION")
 
 stage="$prefix.partial"
 rm -rf "$stage"
@@ -202,11 +205,29 @@ run cmake -S "$webp_src" -B "$work/webp" "${common[@]}" -DBUILD_SHARED_LIBS=OFF 
 run cmake --build "$work/webp" -j "$jobs"
 run cmake --install "$work/webp"
 
-for lib in libz.a libpng16.a libjpeg.a libtiff.a libwebp.a libwebpmux.a libwebpdemux.a; do
+# giflib: a plain Makefile and no CMake; its library sources (the Makefile's SOURCES)
+# compiled with the same compiler and flags as the others and archived as libgif.a.
+if [ $native = 1 ]; then
+  gif_cc=(${CC:-cc} ${CFLAGS:-} -fPIC)
+  gif_ar=ar
+else
+  gif_cc=(i686-w64-mingw32-gcc-posix)
+  gif_ar=i686-w64-mingw32-ar
+fi
+mkdir -p "$work/gif"
+gif_objects=()
+for source in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+  run "${gif_cc[@]}" -std=gnu99 -O2 -DNDEBUG -Wall -c "$gif_src/$source.c" -o "$work/gif/$source.o"
+  gif_objects+=("$work/gif/$source.o")
+done
+run "$gif_ar" rcs "$stage/lib/libgif.a" "${gif_objects[@]}"
+cp "$gif_src/gif_lib.h" "$stage/include/"
+
+for lib in libz.a libpng16.a libjpeg.a libtiff.a libwebp.a libwebpmux.a libwebpdemux.a libgif.a; do
   [ -f "$stage/lib/$lib" ] || { echo "codecs: $lib was not built" >&2; exit 1; }
 done
 # What went in, for anyone who asks later.
-for d in "$zlib_src" "$png_src" "$jpeg_src" "$tiff_src" "$webp_src"; do
+for d in "$zlib_src" "$png_src" "$jpeg_src" "$tiff_src" "$webp_src" "$gif_src"; do
   (cd "$d" && echo "$(basename "$d"): $(dpkg-parsechangelog -S Source) $(dpkg-parsechangelog -S Version)")
 done >"$stage/SOURCES"
 rm -rf "$prefix"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fxhost initialises COM only on a thread that reads a file through the system's imaging
-# component (GIF, ICO), once, and uninitialises it there; --help and runs and batches of
-# PNG, JPEG and TIFF never initialise it (starting COM can wait 10 s for Wine's RPC
+# component (ICO), once, and uninitialises it there; --help and runs and batches of
+# PNG, JPEG, TIFF and GIF never initialise it (starting COM can wait 10 s for Wine's RPC
 # service after an idle spell).
 #
 # The observable is Wine's own trace of the COM library: each run goes under
@@ -10,8 +10,8 @@
 # are counted per thread. Lines of other processes (explorer.exe, which a run may start
 # and which initialises COM itself) are left out by the process id. Whether the RPC
 # service gets started is no observable here: with the suite's persistent server it
-# usually keeps running between programs. The GIF and ICO cases show that the trace
-# does report the calls.
+# usually keeps running between programs. The ICO cases show that the trace does report
+# the calls.
 # Runs under the wine session of scripts/run-tests.sh. Usage: fxhost_com.sh BIN_DIR
 set -u
 bin=$1
@@ -20,15 +20,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir -p out
-for ext in png jpg gif; do
+for ext in png jpg gif ico; do
   for n in 1 2 3 4; do
     convert -size 96x64 gradient:red-blue -rotate $((n * 90)) "in$n.$ext" ||
       { echo "cannot make the inputs"; exit 1; }
   done
 done
 convert -size 96x64 gradient:red-blue -compress none in1.tif &&
-  convert in1.tif in2.tif &&
-  convert -size 32x32 gradient:yellow-green in1.ico ||
+  convert in1.tif in2.tif ||
   { echo "cannot make the inputs"; exit 1; }
 
 # fxhost with the COM and loader traces on; its stderr, traces included, in err.txt.
@@ -108,23 +107,23 @@ com_case jpeg_to_jpeg 0 0 out/a.jpg --quiet in1.jpg out/a.jpg
 com_case tiff_to_tiff 0 0 out/a.tif --quiet in1.tif out/a.tif
 com_case png_jpeg_tiff_batch 0 0 "out/in1.png out/in2.png out/in1.jpg out/in1.tif out/in2.tif" \
   --quiet --out-dir out --jobs 2 in1.png in2.png in1.jpg in1.tif in2.tif
+com_case gif_to_gif 0 0 out/a.gif --quiet in1.gif out/a.gif
 
 # COM on the reading thread only.
-com_case gif_to_png 1 1 out/a.png --quiet in1.gif out/a.png
 com_case ico_to_png 1 1 out/a.png --quiet in1.ico out/a.png
-com_case gif_and_png_batch 1 1 "out/in1.jpg out/in2.jpg out/in3.jpg out/in4.jpg" \
-  --quiet --out-dir out --type jpg --jobs 1 in1.png in2.gif in3.png in4.gif
+com_case ico_and_png_batch 1 1 "out/in1.tif out/in2.tif out/in3.tif out/in4.tif" \
+  --quiet --out-dir out --type tif --jobs 1 in1.png in2.ico in3.png in4.ico
 
-# Two job threads reading GIFs: each one that reads a GIF initialises COM for itself,
+# Two job threads reading ICOs: each one that reads an ICO initialises COM for itself,
 # and the files match single runs of the same inputs.
 mkdir -p single
 for n in 1 2 3 4; do
-  wine "$bin/fxhost.exe" --quiet "in$n.gif" "single/in$n.png" </dev/null >/dev/null 2>&1
+  wine "$bin/fxhost.exe" --quiet "in$n.ico" "single/in$n.png" </dev/null >/dev/null 2>&1
 done
-com_run gif_batch_two_jobs 1 2 --quiet --out-dir out --type png --jobs 2 in1.gif in2.gif \
-  in3.gif in4.gif
+com_run ico_batch_two_jobs 1 2 --quiet --out-dir out --type png --jobs 2 in1.ico in2.ico \
+  in3.ico in4.ico
 for n in 1 2 3 4; do
-  [ -s "single/in$n.png" ] || fail "the single run of in$n.gif wrote nothing"
+  [ -s "single/in$n.png" ] || fail "the single run of in$n.ico wrote nothing"
   cmp -s "single/in$n.png" "out/in$n.png" || fail "out/in$n.png differs from a single run's"
 done
 finish_case

@@ -15,6 +15,34 @@ bool SameWord(const std::wstring& a, const wchar_t* b) {
   return i == a.size() && !b[i];
 }
 
+// Whether every pixel of every page is fully transparent or fully opaque, all that a
+// GIF's transparent index can say.
+bool OnlyClearOrOpaque(const Image& image) {
+  auto check = [](const Image& page) {
+    for (uint8_t a : page.alpha)
+      if (a != 0 && a != 255) return false;
+    return true;
+  };
+  if (!check(image)) return false;
+  for (const Image& page : image.pages)
+    if (!check(page)) return false;
+  return true;
+}
+
+// Whether a GIF's 16-bit sizes and places hold the image, its canvas and every frame.
+bool FitsGifSizes(const Image& image) {
+  static const int most = 0xFFFF;
+  auto fits = [](const Image& page) {
+    return page.width <= most && page.height <= most && page.frame.left >= 0 && page.frame.top >= 0 &&
+           page.frame.left <= most - page.width && page.frame.top <= most - page.height;
+  };
+  if (image.animation.canvasWidth > most || image.animation.canvasHeight > most || !fits(image))
+    return false;
+  for (const Image& page : image.pages)
+    if (!fits(page)) return false;
+  return true;
+}
+
 }  // namespace
 
 OutputType OutputTypeOf(const std::wstring& path) {
@@ -80,4 +108,9 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
       type != OutputType::Webp && type != OutputType::Gif)
     Fail(L"cannot write " + path + L": " + OutputTypeName(type) +
          L" would drop the image's alpha; write .png, .tif, .pam, .webp or .gif");
+  if (type == OutputType::Gif && alpha && !OnlyClearOrOpaque(image))
+    Fail(L"cannot write " + path + L": GIF holds only fully transparent or fully opaque pixels, and the "
+         L"image's alpha has values between; write .png, .tif, .pam or .webp to keep it");
+  if (type == OutputType::Gif && !FitsGifSizes(image))
+    Fail(L"cannot write " + path + L": GIF holds at most 65535 x 65535 pixels");
 }

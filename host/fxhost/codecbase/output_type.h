@@ -14,7 +14,8 @@ enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp, Gif };
 OutputType OutputTypeOf(const std::wstring& path);
 const wchar_t* OutputTypeName(OutputType type);
 // Fails when the type cannot store the image's kind, alpha and pages as they are: an
-// animation's frames go to GIF, WebP or TIFF pages, a TIFF's pages only to TIFF.
+// animation's frames go to GIF, WebP or TIFF pages, a TIFF's pages only to TIFF; GIF
+// holds alpha of 0 and 255 only.
 void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring& path);
 
 #endif

@@ -1,6 +1,7 @@
 // host/fxhost/codecs/file_type.cpp
 #include "host/fxhost/codecs/file_type.h"
 
+#include "host/fxhost/codecs/gif_read.h"
 #include "host/fxhost/codecs/pnm_read.h"
 #include "host/fxhost/codecs/webp_read.h"
 
@@ -14,5 +15,6 @@ FileType FileTypeOf(const std::string& start) {
     return FileType::Tiff;
   if (IsPnmStart(start)) return FileType::Pnm;
   if (IsWebpStart(start)) return FileType::Webp;
+  if (IsGifStart(start)) return FileType::Gif;
   return FileType::Other;
 }

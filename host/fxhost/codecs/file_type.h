@@ -6,7 +6,7 @@
 #include <string>
 
 // Other: none of the codec libraries' types (the system's decoders may know it).
-enum class FileType { Png, Jpeg, Tiff, Pnm, Webp, Other };
+enum class FileType { Png, Jpeg, Tiff, Pnm, Webp, Gif, Other };
 
 // start: the file's first 12 bytes, or all of a shorter file.
 FileType FileTypeOf(const std::string& start);

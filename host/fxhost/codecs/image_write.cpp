@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/fxhost/codecs/bmp_write.h"
+#include "host/fxhost/codecs/gif_write.h"
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/png_write.h"
 #include "host/fxhost/codecs/pnm_write.h"
@@ -54,7 +55,7 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
         WriteWebp(sink, path, image, metadata, settings.lossless,
                   settings.quality > 0 ? settings.quality : 90);
       break;
-    case OutputType::Gif: Fail(L"cannot write " + path + L": GIF output is not built yet");
+    case OutputType::Gif: WriteGif(sink, path, image, metadata); break;
   }
   if (sink.Failed())
     Fail(L"cannot write the output " + path + L": " + sink.FailureText());

@@ -11,8 +11,9 @@
 
 #include "host/fxhost/image/image.h"
 
-// The most frames an animation may have (each is a page for the effect).
-const size_t kMaxFrames = 100000;
+// The most frames an animation may have: each costs a record, an effect run and its
+// encoding however small it is.
+const size_t kMaxFrames = 20000;
 
 class FrameComposer {
  public:

@@ -53,6 +53,10 @@ void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
       m->exif.clear();
     }
   }
+  if (!m->xmp.empty() && !Take(budget, m->xmp.size())) {
+    dropped->push_back(L"the XMP packet (" + Bytes(m->xmp.size()) + L")");
+    m->xmp.clear();
+  }
   std::vector<ImageText> kept;
   for (ImageText& t : m->texts) {
     uint64_t cost = t.keyword.size() + t.text.size() + t.language.size() +

@@ -5,13 +5,6 @@
 
 #include "host/fxhost/common/error.h"
 
-namespace {
-
-// Beyond this the image and the effect's two frames would not fit a 32-bit process.
-const unsigned long long kMaxPixelBytes = 0x18000000ull;  // 384 MiB
-
-}  // namespace
-
 uint8_t NarrowSample(uint32_t v, int bits) {
   if (bits >= 32) return static_cast<uint8_t>((v * 255ull + 0x7FFFFFFFull) / 0xFFFFFFFFull);
   uint64_t top = (1ull << bits) - 1;

@@ -28,6 +28,11 @@ void UnpremultiplyRow(uint8_t* colour, const uint8_t* alpha, int channels, size_
 // Swaps the first and third byte of each three-byte pixel (RGB and BGR).
 void SwapRedBlueRow(uint8_t* pixels, size_t width);
 
+// The most pixel bytes (alpha included) an image may hold, all the frames of an
+// animation together: beyond this the image and the effect's two frames would not fit
+// a 32-bit process.
+const unsigned long long kMaxPixelBytes = 0x18000000ull;  // 384 MiB
+
 // Fails with a message naming path when width x height pixels of bytesPerPixel bytes
 // (alpha included) are more than the tool can hold.
 void CheckImageSize(const std::wstring& path, uint32_t width, uint32_t height,

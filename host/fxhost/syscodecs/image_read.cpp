@@ -5,6 +5,7 @@
 
 #include "host/fxhost/codecs/bmp_read.h"
 #include "host/fxhost/codecs/file_type.h"
+#include "host/fxhost/codecs/gif_read.h"
 #include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/png_read.h"
@@ -26,6 +27,7 @@ Image ReadImage(const std::wstring& path) {
     case FileType::Tiff: return ReadTiff(path);
     case FileType::Pnm: return ReadPnm(path);
     case FileType::Webp: return ReadWebp(path);
+    case FileType::Gif: return ReadGif(path);
     case FileType::Other: break;
   }
   if (IsBmpStart(start)) return ReadBmp(path);

@@ -1,5 +1,5 @@
 // host/fxhost/syscodecs/wic.h
-// The system's imaging component (WIC) as the reader of GIF and ICO uses it.
+// The system's imaging component (WIC) as the reader of ICO uses it.
 #ifndef POSTER_FXHOST_WIC_H
 #define POSTER_FXHOST_WIC_H
 

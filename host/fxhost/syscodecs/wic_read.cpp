@@ -1,6 +1,5 @@
 // host/fxhost/syscodecs/wic_read.cpp
-// GIF and ICO through the system's imaging component: the first frame, grey palettes as
-// grey, everything else as BGR with alpha where the format has it. Every conversion goes
+// ICO through the system's imaging component: the first frame, grey palettes as grey, everything else as BGR with alpha where the format has it. Every conversion goes
 // through 32-bit BGRA, the one target the component reaches from all its formats.
 #include <cstring>
 

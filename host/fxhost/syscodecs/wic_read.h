@@ -1,6 +1,6 @@
 // host/fxhost/syscodecs/wic_read.h
-// The types without a library of their own (GIF, ICO) through the system's
-// imaging component; fails with a message that names the file and the reason.
+// The type without a reader of its own (ICO) through the system's imaging
+// component; fails with a message that names the file and the reason.
 #ifndef POSTER_FXHOST_WIC_READ_H
 #define POSTER_FXHOST_WIC_READ_H
 

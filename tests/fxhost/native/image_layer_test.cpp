@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/fxhost/codecs/file_type.h"
+#include "host/fxhost/codecs/gif_read.h"
+#include "host/fxhost/codecs/gif_write.h"
 #include "host/fxhost/codecs/jpeg_read.h"
 #include "host/fxhost/codecs/jpeg_write.h"
 #include "host/fxhost/codecs/png_read.h"
@@ -147,6 +149,48 @@ TEST(Jpeg, FlatGreyComesBackNearlyTheSame) {
   ASSERT_EQ(back.colour.size(), image.colour.size());
   for (uint8_t v : back.colour) EXPECT_NEAR(v, 100, 1);
   EXPECT_GT(back.jpeg.quality, 0);
+}
+
+// An animation through giflib's native build and back from memory: every frame's
+// place, timing and pixels (a frame's 35 colours fit its table exactly).
+TEST(Gif, AnimationComesBackFromMemory) {
+  Image image = Picture(ImageKind::Rgb, 7, 5, false, 0);
+  image.animation.canvasWidth = 9;
+  image.animation.canvasHeight = 6;
+  image.animation.loopGiven = true;
+  image.frame.delayMs = 40;
+  for (int n = 1; n < 3; ++n) {
+    Image frame = Picture(ImageKind::Rgb, 4, 3, n == 2, n);
+    for (size_t i = 0; i < frame.alpha.size(); ++i) frame.alpha[i] = i % 3 ? 255 : 0;
+    for (size_t i = 0; i < frame.alpha.size(); ++i)
+      if (frame.alpha[i] == 0) std::fill_n(&frame.colour[i * 3], 3, 0);
+    frame.frame.left = 2 + n;
+    frame.frame.top = n;
+    frame.frame.delayMs = 100 * n;
+    frame.frame.disposal = FrameDisposal::Background;
+    image.pages.push_back(frame);
+  }
+  MemorySink sink;
+  WriteGif(sink, L"animation.gif", image, ImageMetadata());
+  const std::vector<uint8_t>& bytes = sink.Bytes();
+  ASSERT_EQ(FileTypeOf(std::string(bytes.begin(), bytes.begin() + 8)), FileType::Gif);
+  const Image back = ReadGifBytes(bytes.data(), bytes.size(), L"animation.gif");
+  ASSERT_TRUE(IsAnimation(back));
+  EXPECT_EQ(back.animation.canvasWidth, 9);
+  EXPECT_EQ(back.animation.canvasHeight, 6);
+  EXPECT_TRUE(back.animation.loopGiven);
+  EXPECT_EQ(back.animation.loopCount, 0);
+  ASSERT_EQ(back.pages.size(), image.pages.size());
+  for (size_t page = 0; page <= image.pages.size(); ++page) {
+    const Image& want = page == 0 ? image : image.pages[page - 1];
+    const Image& got = page == 0 ? back : back.pages[page - 1];
+    EXPECT_EQ(got.frame.left, want.frame.left) << "frame " << page;
+    EXPECT_EQ(got.frame.top, want.frame.top) << "frame " << page;
+    EXPECT_EQ(got.frame.delayMs, want.frame.delayMs) << "frame " << page;
+    EXPECT_EQ(got.frame.disposal, want.frame.disposal) << "frame " << page;
+    EXPECT_EQ(got.colour, want.colour) << "frame " << page;
+    EXPECT_EQ(got.alpha, want.alpha) << "frame " << page;
+  }
 }
 
 TEST(Damage, ACutPngFailsNamingTheFile) {
