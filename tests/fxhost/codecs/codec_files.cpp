@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <webp/demux.h>
 
 namespace {
 
@@ -593,4 +594,33 @@ std::string ExifDateOf(const std::vector<uint8_t>& exif) {
   size_t count = U32At(exif, e + 4), at = count <= 4 ? e + 8 : U32At(exif, e + 8);
   if (at + count > exif.size() || count == 0) return "";
   return std::string(exif.begin() + at, exif.begin() + at + count - 1);
+}
+
+WebpFrames DecodeWebpFrames(const std::string& file) {
+  WebpFrames f;
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) return f;
+  options.color_mode = MODE_RGBA;
+  WebPData data = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+  WebPAnimDecoder* dec = WebPAnimDecoderNew(&data, &options);
+  WebPAnimInfo info;
+  if (!dec || !WebPAnimDecoderGetInfo(dec, &info)) {
+    WebPAnimDecoderDelete(dec);
+    return f;
+  }
+  f.width = static_cast<int>(info.canvas_width);
+  f.height = static_cast<int>(info.canvas_height);
+  f.loopCount = static_cast<int>(info.loop_count);
+  while (WebPAnimDecoderHasMoreFrames(dec)) {
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(dec, &canvas, &timestamp)) {
+      f.rgba.clear();
+      break;
+    }
+    f.timestamps.push_back(timestamp);
+    f.rgba.emplace_back(canvas, canvas + static_cast<size_t>(f.width) * f.height * 4);
+  }
+  WebPAnimDecoderDelete(dec);
+  return f;
 }

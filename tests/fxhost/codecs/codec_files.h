@@ -87,6 +87,16 @@ bool ReadTiffFile(const std::wstring& path, std::vector<TiffPage>* pages);
 // libtiff's own RGBA decode of page 0 (as RGBA bytes, rows in stored order).
 bool ReadTiffRgba(const std::wstring& path, std::vector<uint8_t>* rgba);
 
+// An animated WebP's frames as libwebp's animation decoder composes them; no frames
+// when it does not decode.
+struct WebpFrames {
+  int width = 0, height = 0;
+  int loopCount = -1;
+  std::vector<int> timestamps;             // the end of each frame, in milliseconds
+  std::vector<std::vector<uint8_t>> rgba;  // each the whole canvas
+};
+WebpFrames DecodeWebpFrames(const std::string& file);
+
 // A minimal valid ICC profile header of a colour space ("RGB ", "GRAY", "CMYK") with
 // some tag bytes, size bytes in all.
 std::vector<uint8_t> IccProfile(const char* space, size_t size);

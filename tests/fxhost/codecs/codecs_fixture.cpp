@@ -65,3 +65,31 @@ void Codecs::ExpectWritten(const std::wstring& output, int width, int height,
   EXPECT_EQ(differ, 0u) << "first at sample " << first << ": " << int(p.data[first])
                         << " instead of " << int(e.data[first]);
 }
+
+void ExpectPages(const std::wstring& tiff, int width, int height,
+                 const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<TiffPage> pages;
+  ASSERT_TRUE(ReadTiffFile(tiff, &pages));
+  ASSERT_EQ(pages.size(), frames.size());
+  for (size_t k = 0; k < pages.size(); ++k) {
+    ASSERT_EQ(pages[k].width, width);
+    ASSERT_EQ(pages[k].height, height);
+    std::vector<uint8_t> want = frames[k];
+    if (pages[k].samples == 3) {
+      std::vector<uint8_t> rgb;
+      for (size_t i = 0; i < want.size(); i += 4) {
+        EXPECT_EQ(want[i + 3], 255) << "page " << k << " lost its alpha";
+        rgb.insert(rgb.end(), want.begin() + i, want.begin() + i + 3);
+      }
+      want = rgb;
+    } else {
+      EXPECT_EQ(pages[k].samples, 4);
+      // Unassociated alpha: a transparent pixel's colour is its own business.
+      for (size_t i = 0; i < want.size(); i += 4)
+        if (want[i + 3] == 0) {
+          for (int c = 0; c < 3; ++c) want[i + c] = pages[k].data[i + c];
+        }
+    }
+    EXPECT_EQ(pages[k].data, want) << "page " << k;
+  }
+}

@@ -48,6 +48,11 @@ void PutSample(std::vector<uint8_t>* row, size_t index, int bits, uint32_t v, bo
 // n bytes of noise, the same for the same seed.
 std::string Noise(int n, int seed);
 
+// The TIFF pages fxhost wrote hold the frames (RGBA, each width x height) exactly: an
+// opaque frame as RGB; a fully transparent pixel's colour is not compared.
+void ExpectPages(const std::wstring& tiff, int width, int height,
+                 const std::vector<std::vector<uint8_t>>& frames);
+
 class Codecs : public FxhostFolder {
  protected:
   // Runs fxhost on input, writing out (256 levels unless options say otherwise).

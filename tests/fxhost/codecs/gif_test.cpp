@@ -471,6 +471,86 @@ TEST_P(GifAnimation, KeepsEveryFrame) {
   }
 }
 
+// The canvas after each frame as a viewer shows it: transparent to begin with, each
+// frame's opaque pixels drawn over it, then its rectangle kept, cleared or put back.
+std::vector<std::vector<uint8_t>> Shown(const Decoded& d) {
+  std::vector<std::vector<uint8_t>> shown;
+  std::vector<uint8_t> canvas(static_cast<size_t>(d.width) * d.height * 4, 0), saved;
+  for (const DecodedFrame& f : d.frames) {
+    saved = canvas;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        const uint8_t* p = &f.rgba[(static_cast<size_t>(y) * f.width + x) * 4];
+        if (p[3]) memcpy(&canvas[(static_cast<size_t>(f.top + y) * d.width + f.left + x) * 4], p, 4);
+      }
+    shown.push_back(canvas);
+    if (f.disposal == 2)
+      for (int y = 0; y < f.height; ++y)
+        memset(&canvas[(static_cast<size_t>(f.top + y) * d.width + f.left) * 4], 0, static_cast<size_t>(f.width) * 4);
+    if (f.disposal == 3) canvas = saved;
+  }
+  return shown;
+}
+
+// Frames hold the same pixels: alpha everywhere, colour where it shows.
+void ExpectSameFrames(const std::vector<std::vector<uint8_t>>& got, const std::vector<std::vector<uint8_t>>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    ASSERT_EQ(got[k].size(), want[k].size());
+    std::vector<uint8_t> seen = got[k];
+    for (size_t i = 0; i < seen.size(); i += 4)
+      if (want[k][i + 3] == 0) memcpy(&seen[i], &want[k][i], 3);
+    EXPECT_EQ(seen, want[k]) << "frame " << k + 1;
+  }
+}
+
+// Into WebP and TIFF, which keep no frame geometry, the frames go as they show: a
+// WebP animation with the same times and plays, a TIFF page a frame; and from that
+// WebP back to GIF, the same animation again.
+TEST_P(GifAnimation, GoesToWebpAndTiffAsItShows) {
+  const AnimationCase& c = GetParam();
+  const Decoded in = Input(c.spec);
+  ASSERT_TRUE(in.ok);
+  std::vector<int> ends;
+  int end = 0;
+  for (const DecodedFrame& f : in.frames) ends.push_back(end += f.delayCs * 10);
+  // GIF counts repeats after the first play and without its extension plays once;
+  // WebP counts plays, 0 forever.
+  const int plays = in.loops < 0 ? 1 : in.loops == 0 ? 0 : in.loops + 1;
+  for (int levels : {256, 4}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    const std::vector<std::wstring> options = {L"--levels", std::to_wstring(levels)};
+    const std::wstring tif = L"out" + options[1] + L".tif", webpName = L"out" + options[1] + L".webp";
+    std::vector<std::vector<uint8_t>> want = Shown(in);
+    for (std::vector<uint8_t>& frame : want) frame = PosterizedRgba(frame, levels);
+
+    ProcessResult run = Posterize(L"in.gif", tif, options);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    ExpectPages(Path(tif), in.width, in.height, want);
+
+    run = Posterize(L"in.gif", webpName, options);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const WebpFrames webp = DecodeWebpFrames(ReadBytes(Path(webpName)));
+    EXPECT_EQ(webp.width, in.width);
+    EXPECT_EQ(webp.height, in.height);
+    EXPECT_EQ(webp.loopCount, plays);
+    EXPECT_EQ(webp.timestamps, ends);
+    ExpectSameFrames(webp.rgba, want);
+
+    // At 4 levels every frame fits a table: back to GIF exactly (each frame the whole
+    // canvas, cleared before the next).
+    if (levels != 4) continue;
+    run = Posterize(webpName, L"back.gif", {L"--levels", L"256"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const Decoded back = DecodeGif(ReadBytes(Path(L"back.gif")));
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.loops, in.loops);
+    ASSERT_EQ(back.frames.size(), in.frames.size());
+    for (size_t i = 0; i < in.frames.size(); ++i) EXPECT_EQ(back.frames[i].delayCs, in.frames[i].delayCs);
+    ExpectSameFrames(Shown(back), want);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, GifAnimation, ::testing::ValuesIn(AnimationCases()), CaseName<AnimationCase>);
 
 // An animation is not flattened into a type of one frame.

@@ -12,14 +12,6 @@
 
 namespace {
 
-// An animation's frames as libwebp's decoder composes them.
-struct Frames {
-  int width = 0, height = 0;
-  int loopCount = -1;
-  std::vector<int> timestamps;              // the end of each frame, in milliseconds
-  std::vector<std::vector<uint8_t>> rgba;   // each the whole canvas
-};
-
 // Frame k of w x h: a pattern of its own, half-transparent pixels in frame 1 and a
 // transparent corner in frame 2.
 std::vector<uint8_t> FrameRgba(int w, int h, int k) {
@@ -68,62 +60,6 @@ std::string Animation(int w, int h, const std::vector<int>& times, int loopCount
   return s;
 }
 
-Frames Decode(const std::string& file) {
-  Frames f;
-  WebPAnimDecoderOptions options;
-  EXPECT_TRUE(WebPAnimDecoderOptionsInit(&options));
-  options.color_mode = MODE_RGBA;
-  WebPData data = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
-  WebPAnimDecoder* dec = WebPAnimDecoderNew(&data, &options);
-  EXPECT_NE(dec, nullptr);
-  if (!dec) return f;
-  WebPAnimInfo info;
-  EXPECT_TRUE(WebPAnimDecoderGetInfo(dec, &info));
-  f.width = static_cast<int>(info.canvas_width);
-  f.height = static_cast<int>(info.canvas_height);
-  f.loopCount = static_cast<int>(info.loop_count);
-  while (WebPAnimDecoderHasMoreFrames(dec)) {
-    uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(dec, &canvas, &timestamp)) {
-      ADD_FAILURE() << "a frame does not decode";
-      break;
-    }
-    f.timestamps.push_back(timestamp);
-    f.rgba.emplace_back(canvas, canvas + static_cast<size_t>(f.width) * f.height * 4);
-  }
-  WebPAnimDecoderDelete(dec);
-  return f;
-}
-
-// The TIFF pages fxhost wrote hold the frames exactly (an opaque frame as RGB).
-void ExpectPages(const std::wstring& tiff, const Frames& frames) {
-  std::vector<TiffPage> pages;
-  ASSERT_TRUE(ReadTiffFile(tiff, &pages));
-  ASSERT_EQ(pages.size(), frames.rgba.size());
-  for (size_t k = 0; k < pages.size(); ++k) {
-    ASSERT_EQ(pages[k].width, frames.width);
-    ASSERT_EQ(pages[k].height, frames.height);
-    std::vector<uint8_t> want = frames.rgba[k];
-    if (pages[k].samples == 3) {
-      std::vector<uint8_t> rgb;
-      for (size_t i = 0; i < want.size(); i += 4) {
-        EXPECT_EQ(want[i + 3], 255) << "page " << k << " lost its alpha";
-        rgb.insert(rgb.end(), want.begin() + i, want.begin() + i + 3);
-      }
-      want = rgb;
-    } else {
-      EXPECT_EQ(pages[k].samples, 4);
-      // Unassociated alpha: a transparent pixel's colour is its own business.
-      for (size_t i = 0; i < want.size(); i += 4)
-        if (want[i + 3] == 0) {
-          for (int c = 0; c < 3; ++c) want[i + c] = pages[k].data[i + c];
-        }
-    }
-    EXPECT_EQ(pages[k].data, want) << "page " << k;
-  }
-}
-
 TEST_F(Codecs, WebpAnimationKeepsEveryFrameItsTimesAndLoops) {
   const int w = 24, h = 18;
   const std::vector<int> times = {0, 100, 300, 600};
@@ -142,12 +78,12 @@ TEST_F(Codecs, WebpAnimationKeepsEveryFrameItsTimesAndLoops) {
     SCOPED_TRACE(c.name);
     const std::string in = Animation(w, h, times, c.loopCount, c.lossless);
     WriteBytes(Path(L"in.webp"), in);
-    const Frames source = Decode(in);
+    const WebpFrames source = DecodeWebpFrames(in);
     ASSERT_EQ(source.rgba.size(), 3u);
 
     ProcessResult run = Posterize(L"in.webp", L"out.webp", c.options);
     ASSERT_EQ(run.exitCode, 0u) << run.err;
-    const Frames out = Decode(ReadBytes(Path(L"out.webp")));
+    const WebpFrames out = DecodeWebpFrames(ReadBytes(Path(L"out.webp")));
     EXPECT_EQ(out.width, w);
     EXPECT_EQ(out.height, h);
     EXPECT_EQ(out.loopCount, c.loopCount);
@@ -166,8 +102,8 @@ TEST_F(Codecs, WebpAnimationKeepsEveryFrameItsTimesAndLoops) {
     // A page a frame, each the canvas as it shows; the animation the same frames.
     run = Posterize(L"in.webp", L"out.tif", c.options);
     ASSERT_EQ(run.exitCode, 0u) << run.err;
-    if (c.options[1] == L"256") ExpectPages(Path(L"out.tif"), source);
-    ExpectPages(Path(L"out.tif"), out);
+    if (c.options[1] == L"256") ExpectPages(Path(L"out.tif"), source.width, source.height, source.rgba);
+    ExpectPages(Path(L"out.tif"), out.width, out.height, out.rgba);
     for (const wchar_t* name : {L"in.webp", L"out.webp", L"out.tif"}) DeleteFileW(Path(name).c_str());
   }
 }
