@@ -12,6 +12,8 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace {
 
@@ -623,4 +625,33 @@ WebpFrames DecodeWebpFrames(const std::string& file) {
   }
   WebPAnimDecoderDelete(dec);
   return f;
+}
+
+std::string EncodeWebpAnimation(const std::vector<std::vector<uint8_t>>& frames, int w, int h,
+                                const std::vector<int>& times, int loopCount, bool lossless) {
+  WebPAnimEncoderOptions options;
+  WebPConfig config;
+  if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config)) return std::string();
+  options.anim_params.loop_count = loopCount;
+  config.lossless = lossless ? 1 : 0;
+  config.exact = 1;
+  WebPAnimEncoder* enc = WebPAnimEncoderNew(w, h, &options);
+  bool ok = enc != nullptr;
+  for (size_t k = 0; ok && k < frames.size(); ++k) {
+    WebPPicture pic;
+    WebPPictureInit(&pic);
+    pic.width = w;
+    pic.height = h;
+    pic.use_argb = 1;
+    ok = WebPPictureImportRGBA(&pic, frames[k].data(), w * 4) &&
+         WebPAnimEncoderAdd(enc, &pic, times[k], &config);
+    WebPPictureFree(&pic);
+  }
+  WebPData out;
+  WebPDataInit(&out);
+  ok = ok && WebPAnimEncoderAdd(enc, nullptr, times.back(), nullptr) && WebPAnimEncoderAssemble(enc, &out);
+  WebPAnimEncoderDelete(enc);
+  std::string s = ok ? std::string(reinterpret_cast<const char*>(out.bytes), out.size) : std::string();
+  WebPDataClear(&out);
+  return s;
 }

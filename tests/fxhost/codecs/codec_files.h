@@ -96,6 +96,10 @@ struct WebpFrames {
   std::vector<std::vector<uint8_t>> rgba;  // each the whole canvas
 };
 WebpFrames DecodeWebpFrames(const std::string& file);
+// An animation through libwebp's animation encoder: frame k (RGBA, w x h) starts at
+// times[k], the last time is the end; lossless or lossy; empty when it fails.
+std::string EncodeWebpAnimation(const std::vector<std::vector<uint8_t>>& frames, int w, int h,
+                                const std::vector<int>& times, int loopCount, bool lossless);
 
 // A minimal valid ICC profile header of a colour space ("RGB ", "GRAY", "CMYK") with
 // some tag bytes, size bytes in all.

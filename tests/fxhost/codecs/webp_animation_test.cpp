@@ -31,33 +31,11 @@ std::vector<uint8_t> FrameRgba(int w, int h, int k) {
 // An animation of the given frame times (each frame's start; the last entry the end)
 // and loop count, lossless or lossy.
 std::string Animation(int w, int h, const std::vector<int>& times, int loopCount, bool lossless) {
-  WebPAnimEncoderOptions options;
-  EXPECT_TRUE(WebPAnimEncoderOptionsInit(&options));
-  options.anim_params.loop_count = loopCount;
-  WebPAnimEncoder* enc = WebPAnimEncoderNew(w, h, &options);
-  WebPConfig config;
-  WebPConfigInit(&config);
-  config.lossless = lossless ? 1 : 0;
-  config.exact = 1;
-  for (size_t k = 0; k + 1 < times.size(); ++k) {
-    WebPPicture pic;
-    WebPPictureInit(&pic);
-    pic.width = w;
-    pic.height = h;
-    pic.use_argb = 1;
-    const std::vector<uint8_t> rgba = FrameRgba(w, h, static_cast<int>(k));
-    EXPECT_TRUE(WebPPictureImportRGBA(&pic, rgba.data(), w * 4));
-    EXPECT_TRUE(WebPAnimEncoderAdd(enc, &pic, times[k], &config));
-    WebPPictureFree(&pic);
-  }
-  EXPECT_TRUE(WebPAnimEncoderAdd(enc, nullptr, times.back(), nullptr));
-  WebPData out;
-  WebPDataInit(&out);
-  EXPECT_TRUE(WebPAnimEncoderAssemble(enc, &out));
-  WebPAnimEncoderDelete(enc);
-  std::string s(reinterpret_cast<const char*>(out.bytes), out.size);
-  WebPDataClear(&out);
-  return s;
+  std::vector<std::vector<uint8_t>> frames;
+  for (size_t k = 0; k + 1 < times.size(); ++k) frames.push_back(FrameRgba(w, h, static_cast<int>(k)));
+  const std::string file = EncodeWebpAnimation(frames, w, h, times, loopCount, lossless);
+  EXPECT_FALSE(file.empty());
+  return file;
 }
 
 TEST_F(Codecs, WebpAnimationKeepsEveryFrameItsTimesAndLoops) {

@@ -245,31 +245,7 @@ TEST_F(Codecs, WebpCarriesTheProfileAndExif) {
 
 // An animation of two frames, through libwebp's animation encoder.
 std::string TwoFrames(int w, int h) {
-  WebPAnimEncoderOptions options;
-  EXPECT_TRUE(WebPAnimEncoderOptionsInit(&options));
-  WebPAnimEncoder* enc = WebPAnimEncoderNew(w, h, &options);
-  WebPConfig config;
-  WebPConfigInit(&config);
-  config.lossless = 1;
-  for (int frame = 0; frame < 2; ++frame) {
-    WebPPicture pic;
-    WebPPictureInit(&pic);
-    pic.width = w;
-    pic.height = h;
-    pic.use_argb = 1;
-    const std::vector<uint8_t> rgba = Rgba(w, h, frame == 1);
-    EXPECT_TRUE(WebPPictureImportRGBA(&pic, rgba.data(), w * 4));
-    EXPECT_TRUE(WebPAnimEncoderAdd(enc, &pic, frame * 100, &config));
-    WebPPictureFree(&pic);
-  }
-  EXPECT_TRUE(WebPAnimEncoderAdd(enc, nullptr, 200, nullptr));
-  WebPData out;
-  WebPDataInit(&out);
-  EXPECT_TRUE(WebPAnimEncoderAssemble(enc, &out));
-  WebPAnimEncoderDelete(enc);
-  std::string s(reinterpret_cast<const char*>(out.bytes), out.size);
-  WebPDataClear(&out);
-  return s;
+  return EncodeWebpAnimation({Rgba(w, h, false), Rgba(w, h, true)}, w, h, {0, 100, 200}, 0, true);
 }
 
 // An animation of one frame, put together through libwebp's mux library, is read as
