@@ -138,6 +138,41 @@ size_t SegmentSize(const std::string& jpeg, size_t at) {
   return 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
 }
 
+// JPEG inputs whose rows are all whole: posterized from in.jpg to out.tif, which must
+// hold libjpeg's own decode of the input.
+class JpegToTiff : public Codecs {
+ protected:
+  static JpegPicture Picture() {
+    JpegPicture in;
+    in.width = 48;
+    in.height = 32;
+    for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 7 + i / 50));
+    return in;
+  }
+
+  // message (nullptr: no warning at all) on stderr, naming the file; the output's
+  // metadata into *kept.
+  void PosterizeToTiff(const JpegPicture& decoded, const char* message, FileMetadata* kept) {
+    ProcessResult run = Posterize(L"in.jpg", L"out.tif");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    if (message) {
+      EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+    Expected e;
+    e.photometric = PHOTOMETRIC_RGB;
+    e.samples = 3;
+    e.data = decoded.samples;
+    ExpectWritten(L"out.tif", decoded.width, decoded.height, e);
+    std::vector<TiffPage> pages;
+    ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
+    ASSERT_EQ(pages.size(), 1u);
+    *kept = pages[0].metadata;
+  }
+};
+
 enum class JpegPatch { JunkBeforeMarker, IccNumberedZero, IccDuplicated, IccBadCount, IccAfterSof };
 
 struct JpegWarningCase {
@@ -155,14 +190,11 @@ const JpegWarningCase kJpegWarnings[] = {
     {"icc_marker_after_sof", JpegPatch::IccAfterSof, nullptr, true},
 };
 
-class JpegHarmlessWarning : public Codecs, public ::testing::WithParamInterface<JpegWarningCase> {};
+class JpegHarmlessWarning : public JpegToTiff, public ::testing::WithParamInterface<JpegWarningCase> {};
 
 TEST_P(JpegHarmlessWarning, DecodesEveryRowAndSaysWhatWasOdd) {
   const JpegWarningCase& c = GetParam();
-  JpegPicture in;
-  in.width = 48;
-  in.height = 32;
-  for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 7 + i / 50));
+  JpegPicture in = Picture();
   in.metadata.icc = IccProfile("RGB ", 70000);  // two APP2 markers
   WriteJpegFile(Path(L"in.jpg"), in);
   ASSERT_FALSE(HasFatalFailure());
@@ -198,21 +230,10 @@ TEST_P(JpegHarmlessWarning, DecodesEveryRowAndSaysWhatWasOdd) {
   }
   WriteBytes(Path(L"in.jpg"), bytes);
 
-  ProcessResult run = Posterize(L"in.jpg", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  if (c.message) {
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
-  }
-  Expected e;
-  e.photometric = PHOTOMETRIC_RGB;
-  e.samples = 3;
-  e.data = decoded.samples;
-  ExpectWritten(L"out.tif", in.width, in.height, e);
-  std::vector<TiffPage> pages;
-  ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0].metadata.icc, c.iccKept ? in.metadata.icc : std::vector<uint8_t>());
+  FileMetadata kept;
+  PosterizeToTiff(decoded, c.message, &kept);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(kept.icc, c.iccKept ? in.metadata.icc : std::vector<uint8_t>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Warnings, JpegHarmlessWarning, ::testing::ValuesIn(kJpegWarnings),
@@ -303,14 +324,11 @@ const MarkerDamageCase kMarkerDamage[] = {
     {"iptc_after_other_resources", Markers::IptcAfterOtherResources, nullptr, false, true},
 };
 
-class JpegMarkerDamage : public Codecs, public ::testing::WithParamInterface<MarkerDamageCase> {};
+class JpegMarkerDamage : public JpegToTiff, public ::testing::WithParamInterface<MarkerDamageCase> {};
 
 TEST_P(JpegMarkerDamage, KeepsTheImageAndTheSoundPieces) {
   const MarkerDamageCase& c = GetParam();
-  JpegPicture in;
-  in.width = 24;
-  in.height = 16;
-  for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 5 + i / 30));
+  JpegPicture in = Picture();
   FileMetadata& m = in.metadata;
   const bool extended = c.markers < Markers::IptcPastEnd;
   m.xmp = MainPacket(extended && c.markers != Markers::WithoutNote);
@@ -357,23 +375,10 @@ TEST_P(JpegMarkerDamage, KeepsTheImageAndTheSoundPieces) {
   JpegPicture decoded;
   ASSERT_TRUE(ReadJpegFile(Path(L"in.jpg"), &decoded));
 
-  ProcessResult run = Posterize(L"in.jpg", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  if (c.message) {
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
-  } else {
-    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
-  }
-  Expected e;
-  e.photometric = PHOTOMETRIC_RGB;
-  e.samples = 3;
-  e.data = decoded.samples;
-  ExpectWritten(L"out.tif", in.width, in.height, e);
-  std::vector<TiffPage> pages;
-  ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  const std::string& xmp = pages[0].metadata.xmp;
+  FileMetadata kept;
+  PosterizeToTiff(decoded, c.message, &kept);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string& xmp = kept.xmp;
   EXPECT_NE(xmp.find("<dc:format>main title</dc:format>"), std::string::npos) << xmp;
   EXPECT_EQ(xmp.find("HasExtendedXMP"), std::string::npos) << "the note outlives its packet: " << xmp;
   EXPECT_EQ(xmp.find("<photoshop:City>extended city</photoshop:City>") != std::string::npos, c.extendedKept) << xmp;
@@ -381,7 +386,7 @@ TEST_P(JpegMarkerDamage, KeepsTheImageAndTheSoundPieces) {
     EXPECT_NE(xmp.find("xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"), std::string::npos)
         << "the extended packet's namespace is declared: " << xmp;
   }
-  EXPECT_EQ(pages[0].metadata.iptc, c.iptcKept ? kIptc : std::string());
+  EXPECT_EQ(kept.iptc, c.iptcKept ? kIptc : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, JpegMarkerDamage, ::testing::ValuesIn(kMarkerDamage),
