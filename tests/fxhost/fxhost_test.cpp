@@ -323,7 +323,7 @@ const FailureCase kFailures[] = {
     {"input_is_output", {L"in.png", L"in.png"}, "would overwrite the input", 2},
     {"input_is_output_even_with_overwrite", {L"--overwrite", L"in.png", L".\\IN.PNG"},
      "would overwrite the input", 2},
-    {"unknown_output_type", {L"in.png", L"out.gif"}, "cannot tell the output type", 2},
+    {"unknown_output_type", {L"in.png", L"out.xcf"}, "cannot tell the output type", 2},
     {"type_without_out_dir", {L"--type", L"png", L"in.png", L"out.png"},
      "apply to many files in one run, with --out-dir", 2},
     {"jobs_without_out_dir", {L"--jobs", L"2", L"in.png", L"out.png"},
