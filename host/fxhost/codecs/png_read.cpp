@@ -2,8 +2,8 @@
 // PNG files through libpng: every colour type and bit depth, palettes expanded (a
 // palette of greys only stays grey), 16-bit samples rounded to 8, transparency as an
 // alpha plane, interlaced or not; the profile, colour chunks, resolution, texts, Exif
-// and XMP kept. A CRC error in a critical chunk, a cut file or bad compressed data is an
-// error; harmless damage (an ancillary chunk whose CRC is wrong, a text whose keyword
+// and XMP kept. A CRC error in a critical chunk, a cut file or bad compressed data is
+// an error; harmless damage (an ancillary chunk whose CRC is wrong, a text whose keyword
 // PNG does not allow) leaves that piece out with a warning, as libpng does by default.
 //
 // libpng reports errors by longjmp: every libpng call runs inside ReadBody, whose

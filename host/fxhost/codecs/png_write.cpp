@@ -8,9 +8,10 @@
 // uncompressed iTXt "XML:com.adobe.xmp" with empty language tag and translated
 // keyword, as XMP asks) and the texts, within the metadata bound (metadata_bound.h);
 // texts stay as they came, Latin-1 as tEXt (zTXt when long) and UTF-8 as iTXt with its
-// language tag and translated keyword. PNG has no place for IPTC records. What PNG cannot
-// hold (a keyword it does not allow, a resolution beyond its 31-bit range) is left out
-// with a warning rather than written so that it cannot be read back.
+// language tag and translated keyword. PNG has no place for IPTC records. What PNG
+// cannot hold (a keyword it does not allow, a resolution beyond its 31-bit range, a
+// packet with a NUL byte) is left out with a warning rather than written so that it
+// cannot be read back.
 //
 // libpng writes the header and metadata chunks; the image data is deflated by several
 // threads at once (png_deflate) and written as IDAT chunks. Measured on a 24-megapixel

@@ -5,8 +5,9 @@
 // pixels are stored uncompressed. Profile, resolution, orientation, XMP (XMLPacket,
 // 700), IPTC (33723, as UNDEFINED bytes, which libtiff and exiftool both read) and
 // description are tags, each page its own; an Exif IFD is written after libtiff has
-// finished the file, and its directory entry pointed at it. All pages' metadata together stays within the metadata bound
-// (metadata_bound.h); what exceeds it is left out with a warning.
+// finished the file, and its directory entry pointed at it. All pages' metadata
+// together stays within the metadata bound (metadata_bound.h); what exceeds it is left
+// out with a warning.
 #include <algorithm>
 #include <cstring>
 #include <memory>

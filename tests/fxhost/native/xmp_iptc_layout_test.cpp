@@ -2,14 +2,16 @@
 // XMP and IPTC as fxhost lays them out in a JPEG's markers, read back by its own
 // reader: a packet fits one marker up to its last byte and goes as extended XMP one
 // byte later, named by the MD5 digest of the extended packet (checked against known
-// digests); the note is found and taken out in each form writers use; IPTC fills one
-// APP13 marker to its last byte.
+// digests), and put together on reading only within the metadata bound; the note is
+// found and taken out in each form writers use; IPTC fills one APP13 marker to its last
+// byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_xmp_iptc.h"
 #include "host/fxhost/image/md5.h"
 #include "host/fxhost/image/xmp_packet.h"
@@ -124,6 +126,33 @@ TEST_P(XmpLayout, ReadsBackAsOnePacket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, XmpLayout, ::testing::ValuesIn(kLayouts), CaseName<LayoutCase>);
+
+std::vector<std::wstring> warnings;
+void Keep(const std::wstring& line) { warnings.push_back(line); }
+
+// The extended packet is put together only within the metadata bound of the input's
+// size: beyond it the main packet stays alone, without its note, and a warning says why.
+TEST(XmpBound, LeavesOutAnExtendedPacketBeyondIt) {
+  const std::string text = PacketOf(200000);
+  const std::vector<std::vector<uint8_t>> written = JpegXmpMarkers(std::vector<uint8_t>(text.begin(), text.end()));
+  ImageMetadata m;
+  m.sourceBytes = 30000;  // a bound of 4 x 30000 + 65536 = 185536 bytes
+  warnings.clear();
+  SetWarningSink(Keep);
+  ReadJpegXmpAndIptc(AsMarkers(written), L"test.jpg", &m);
+  SetWarningSink(nullptr);
+  const std::string read(m.xmp.begin(), m.xmp.end());
+  EXPECT_EQ(read.find("<dc:format>"), std::string::npos);
+  EXPECT_EQ(read.find("HasExtendedXMP"), std::string::npos) << read;
+  EXPECT_NE(read.find("<rdf:Description"), std::string::npos) << "the main packet is kept: " << read;
+  ASSERT_EQ(warnings.size(), 1u);
+  // The extended packet: the x:xmpmeta element, without the packet wrapper.
+  const size_t extended = text.find("<?xpacket end") - text.find("<x:xmpmeta");
+  EXPECT_NE(warnings[0].find(L"the extended XMP (" + std::to_wstring(extended) +
+                             L" bytes) left out: the metadata would pass its bound of 185536 bytes"),
+            std::wstring::npos)
+      << std::string(warnings[0].begin(), warnings[0].end());
+}
 
 struct NoteCase {
   const char* name;
