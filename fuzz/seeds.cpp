@@ -1,8 +1,9 @@
 // fuzz/seeds.cpp
 // fuzz_seeds FOLDER: the seed corpus of every fuzz target, FOLDER/TARGET/NAME, made by
 // the tests' own code: image files of the kinds the tests make, through the tests'
-// fixture maker (codec_files.cpp) and fxhost's own writers (GIFs too), Exif blocks, modules made
-// byte by byte, the BMPs of the BMP tests, and command lines of the tests' tables.
+// fixture maker (codec_files.cpp) and fxhost's own writers (GIFs and animations too; XMP
+// and IPTC in every type that holds them, a JPEG's extended XMP), Exif blocks, modules
+// made byte by byte, the BMPs of the BMP tests, and command lines of the tests' tables.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -64,6 +65,18 @@ std::vector<uint8_t> Pattern(size_t count, int seed) {
   return bytes;
 }
 
+// A small XMP packet, with the note of an extended packet when one is named.
+std::string XmpPacket(const std::string& guid, size_t padding) {
+  std::string note = guid.empty() ? "" : " xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + guid + "'";
+  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+         "xmlns:dc='http://purl.org/dc/elements/1.1/'" + note + "><dc:format>seed " + std::string(padding, 'x') +
+         "</dc:format></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+// IPTC records: the record version and a keyword.
+const std::string kIptc("\x1C\x02\x00\x00\x02\x00\x04\x1C\x02\x19\x00\x04" "seed", 16);
+
 FileMetadata Everything(const char* space) {
   FileMetadata m;
   m.icc = IccProfile(space, 200);
@@ -78,7 +91,33 @@ FileMetadata Everything(const char* space) {
   m.srgbIntent = 0;
   m.texts = {{"Title", "seed"}, {"Comment", "a comment"}};
   m.comments = {"a JPEG comment"};
+  m.xmp = XmpPacket("", 10);
+  m.iptc = kIptc;
   return m;
+}
+
+std::string Big32(uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+}
+
+// A JPEG's extended XMP in three chunks, the last first, and Photoshop resources that go
+// on from one APP13 marker into the next.
+void ExtendedXmpAndResourceMarkers(FileMetadata* m) {
+  const std::string guid = "0123456789ABCDEF0123456789ABCDEF";
+  m->xmp = XmpPacket(guid, 4);
+  m->iptc.clear();
+  const std::string packet = XmpPacket("", 200);
+  const std::string extended = packet.substr(packet.find("<x:xmpmeta"));
+  const uint32_t whole = static_cast<uint32_t>(extended.size());
+  for (uint32_t at = 0; at < whole; at += 120)
+    m->markers.insert(m->markers.begin(), {0xE1, std::string("http://ns.adobe.com/xmp/extension/\0", 35) + guid +
+                                                     Big32(whole) + Big32(at) + extended.substr(at, 120)});
+  const std::string blocks = std::string("8BIM\x03\xED\x02" "ab\0", 10) + Big32(3) + "odd" + std::string(1, '\0') +
+                             std::string("8BIM\x04\x04\0\0", 8) + Big32(static_cast<uint32_t>(kIptc.size())) + kIptc;
+  const std::string photoshop("Photoshop 3.0\0", 14);
+  m->markers.push_back({0xED, photoshop + blocks.substr(0, 20)});
+  m->markers.push_back({0xED, photoshop + blocks.substr(20)});
 }
 
 // ---- PNG: every colour type and depth, palettes with tRNS, interlacing, metadata.
@@ -154,6 +193,12 @@ void JpegSeeds() {
     const std::string path = Folder("jpeg_read") + "/" + k.name + ".jpg";
     WriteJpegFile(Wide(path), p);
     Made(path);
+    if (k.components == 3 && k.metadata) {
+      ExtendedXmpAndResourceMarkers(&p.metadata);
+      const std::string extended = Folder("jpeg_read") + "/" + k.name + "_extended_xmp.jpg";
+      WriteJpegFile(Wide(extended), p);
+      Made(extended);
+    }
   }
 }
 
@@ -268,6 +313,10 @@ void HostOutputSeeds() {
       image.animation.loopGiven = true;
       image.frame.delayMs = 70;
     }
+    // A JPEG's packet beyond one marker, written as extended XMP.
+    const std::string xmp = XmpPacket("", k.type == OutputType::Jpeg ? 70000 : 10);
+    image.metadata.xmp.assign(xmp.begin(), xmp.end());
+    image.metadata.iptc.assign(kIptc.begin(), kIptc.end());
     for (int n = 1; n < k.pages; ++n) {
       Image page = image;
       page.colour = Pattern(page.colour.size(), seed + n);

@@ -22,6 +22,8 @@ have xwd                        || need+=(x11-apps)
 have zip                        || need+=(zip)
 have unzip                      || need+=(unzip)
 dpkg -s locales >/dev/null 2>&1 || need+=(locales)
+# exiftool: the tests check fxhost's XMP and IPTC against what it writes and reads.
+have exiftool                   || need+=(libimage-exiftool-perl)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"

@@ -33,6 +33,12 @@ convert -size 200x300 xc: +noise Random -colorspace Gray -quality 85 grey.jpg &&
   convert -size 100x300 xc: +noise Random -depth 8 \( +clone -channel R -separate \) \
     -compose CopyOpacity -composite rgba.png ||
   { echo "cannot make the inputs"; exit 1; }
+# XMP (a description beyond one JPEG marker: extended XMP) and IPTC, written by exiftool.
+head -c 100000 /dev/zero | tr '\0' 'd' >description.txt
+cp rgb.jpg meta.jpg && cp rgb.tif meta.tif &&
+  exiftool -q -q -overwrite_original -XMP-dc:Title='band title' '-XMP-dc:Description<=description.txt' \
+    -IPTC:Keywords=boats -IPTC:Keywords=sea meta.jpg meta.tif ||
+  { echo "cannot write the inputs' XMP and IPTC"; exit 1; }
 # Scan data cut in the middle rows, with the end marker after it.
 size=$(stat -c %s rgb.jpg)
 { head -c $((size / 2)) rgb.jpg; printf '\377\331'; } >cut.jpg
@@ -44,7 +50,8 @@ head -c 2000 /dev/zero | tr '\0' '\377' |
 
 # NAME INPUT OUTPUT_EXTENSION EXPECTED_STATUS [OPTIONS...]; bar=partial before it: the
 # band run's progress bar may show bands done before the failure; path=whole: the input
-# is not one for the bands, and both runs take the whole-image path.
+# is not one for the bands, and both runs take the whole-image path; meta=kept: the
+# output holds the XMP and IPTC of meta.jpg and meta.tif, meta=none: neither.
 bands_case() {
   local input=$2 ext=$3 expect=$4
   case=$1 failed=0
@@ -83,6 +90,14 @@ bands_case() {
   if [ "$expect" = 0 ]; then
     [ -s "bands.$ext" ] || fail "no output in bands"
     cmp -s "bands.$ext" "whole.$ext" || fail "the outputs differ"
+    case ${meta:-} in
+      kept)
+        [ "$(exiftool -s3 -XMP-dc:Title "bands.$ext")" = 'band title' ] || fail "no XMP title"
+        exiftool -b -XMP-dc:Description "bands.$ext" | cmp -s - description.txt || fail "no XMP description"
+        [ "$(exiftool -s3 -IPTC:Keywords "bands.$ext")" = 'boats, sea' ] || fail "no IPTC keywords"
+        ;;
+      none) [ -z "$(exiftool -s3 -XMP:all -IPTC:all "bands.$ext")" ] || fail "XMP or IPTC left" ;;
+    esac
   else
     [ ! -e "bands.$ext" ] || fail "a failed run left an output"
   fi
@@ -110,6 +125,12 @@ bands_case grey_lzw_tiff_to_tiff grey.tif tif 0 --levels 3
 bands_case cmyk_deflate_tiff_to_tiff cmyk.tif tif 0 --levels 5
 path=whole bands_case two_page_tiff_to_tiff two_pages.tif tif 0 --levels 4
 path=whole bands_case alpha_png_to_tiff rgba.png tif 0 --levels 4
+meta=kept bands_case xmp_iptc_jpeg_to_jpeg meta.jpg jpg 0 --levels 4
+meta=kept bands_case xmp_iptc_jpeg_to_tiff meta.jpg tif 0 --levels 4
+meta=kept bands_case xmp_iptc_tiff_to_jpeg meta.tif jpg 0 --levels 4
+meta=kept bands_case xmp_iptc_tiff_to_tiff meta.tif tif 0 --levels 4
+meta=none bands_case xmp_iptc_jpeg_to_jpeg_stripped meta.jpg jpg 0 --levels 4 --strip
+meta=none bands_case xmp_iptc_tiff_to_tiff_stripped meta.tif tif 0 --levels 4 --strip
 bands_case rgb_to_png rgb.jpg png 0 --levels 4
 bands_case grey_to_png_stripped grey.jpg png 0 --levels 3 --strip
 bands_case cmyk_tiff_to_png_refused cmyk.tif png 1 --levels 4

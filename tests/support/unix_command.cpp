@@ -13,16 +13,9 @@ typedef WCHAR*(CDECL* DosNameFn)(const char*);
 typedef char*(CDECL* UnixNameFn)(const WCHAR*);
 
 std::string UnixPath(const char* windowsPath) {
-  auto fn = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (!fn) return std::string();
   WCHAR wide[MAX_PATH];
   if (!MultiByteToWideChar(CP_ACP, 0, windowsPath, -1, wide, MAX_PATH)) return std::string();
-  char* unixPath = fn(wide);
-  if (!unixPath) return std::string();
-  std::string result(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return result;
+  return UnixPathOf(wide);
 }
 
 std::wstring DosPath(const char* unixPath) {
@@ -42,6 +35,17 @@ int Fail(std::string* error, const std::string& why) {
 }
 
 }  // namespace
+
+std::string UnixPathOf(const std::wstring& windowsPath) {
+  auto fn = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn) return std::string();
+  char* unixPath = fn(windowsPath.c_str());
+  if (!unixPath) return std::string();
+  std::string result(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
 
 int RunUnixCommand(const std::string& command, DWORD timeoutMs, std::string* error) {
   if (command.find('"') != std::string::npos) return Fail(error, "double quote in command");

@@ -16,6 +16,8 @@
 // finish within timeoutMs (the reason goes to *error when given). The command must
 // not contain double quotes.
 int RunUnixCommand(const std::string& command, DWORD timeoutMs, std::string* error = nullptr);
+// The Unix path of a Windows path under wine (empty when there is none), for a command.
+std::string UnixPathOf(const std::wstring& windowsPath);
 // xdotool with these arguments, e.g. "mousemove 120 80 mousedown 1".
 int RunXdotool(const std::string& args, DWORD timeoutMs = 10000, std::string* error = nullptr);
 

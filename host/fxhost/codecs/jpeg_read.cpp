@@ -2,8 +2,9 @@
 // JPEG files through libjpeg-turbo: grey stays grey, YCbCr and RGB become BGR in the
 // decoder itself, CMYK and YCCK become CMYK (inverted back where an Adobe marker says
 // the samples are stored inverted, as Photoshop writes them). The ICC profile, Exif
-// block, comments and JFIF density (else the Exif block's resolution) are kept, and the
-// quality and chroma sampling are noted for a JPEG output. The decoder's warnings are
+// block, XMP (extended XMP merged in) and IPTC, comments and JFIF density (else the
+// Exif block's resolution) are kept, and the quality and chroma sampling are noted for
+// a JPEG output. The decoder's warnings are
 // sorted by their message code (kHarmless): those that leave the image data whole
 // (extraneous bytes before a marker, badly numbered ICC markers) are noted on stderr,
 // every other one (premature end of data, corrupt entropy data) is damage and fails
@@ -24,6 +25,7 @@
 #include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/codecs/jpeg_quality.h"
 #include "host/fxhost/codecs/jpeg_read.h"
+#include "host/fxhost/codecs/jpeg_xmp_iptc.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/pixel_rows.h"
@@ -74,7 +76,17 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 const char kExif[] = "Exif\0";  // six bytes with the terminator
 
-void Metadata(jpeg_decompress_struct* cinfo, Image* image) {
+// XMP and IPTC from the saved APP1 and APP13 markers; no libjpeg call, so the list
+// (with its destructor) lives only here.
+void XmpAndIptc(jpeg_decompress_struct* cinfo, const std::wstring& path, ImageMetadata* m) {
+  std::vector<JpegMarker> markers;
+  for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next)
+    if (marker->marker == JPEG_APP0 + 1 || marker->marker == JPEG_APP0 + 13)
+      markers.push_back({marker->marker, marker->data, marker->data_length});
+  ReadJpegXmpAndIptc(markers, path, m);
+}
+
+void Metadata(jpeg_decompress_struct* cinfo, const std::wstring& path, Image* image) {
   ImageMetadata& m = image->metadata;
   for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
     if (marker->marker == JPEG_APP0 + 1 && marker->data_length > 6 &&
@@ -86,6 +98,7 @@ void Metadata(jpeg_decompress_struct* cinfo, Image* image) {
                                                 marker->data_length)});
     }
   }
+  XmpAndIptc(cinfo, path, &m);
   JOCTET* icc = nullptr;
   unsigned int iccLength = 0;
   if (jpeg_read_icc_profile(cinfo, &icc, &iccLength) && icc) {
@@ -120,6 +133,7 @@ bool Begin(JpegReader* reader, FILE* file, const std::wstring* path, Image* imag
   jpeg_save_markers(cinfo, JPEG_COM, 0xFFFF);
   jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 13, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
 
   *invert = false;
@@ -143,7 +157,7 @@ bool Begin(JpegReader* reader, FILE* file, const std::wstring* path, Image* imag
   CheckImageSize(*path, cinfo->image_width, cinfo->image_height, channels);
   image->width = static_cast<int>(cinfo->image_width);
   image->height = static_cast<int>(cinfo->image_height);
-  Metadata(cinfo, image);
+  Metadata(cinfo, *path, image);
 
   jpeg_start_decompress(cinfo);
   if (cinfo->output_components != channels)

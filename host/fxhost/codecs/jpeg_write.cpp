@@ -1,10 +1,11 @@
 // host/fxhost/codecs/jpeg_write.cpp
 // JPEG through libjpeg-turbo into the output's sink: grey or BGR straight from the
 // image's rows, at the quality asked for, with the chroma sampling of a JPEG input
-// (libjpeg's 4:2:0 otherwise); JFIF density, Exif, ICC profile and comments written
-// as markers, within the metadata bound (metadata_bound.h). A piece the markers cannot
-// hold (a profile beyond 255 APP2 markers, an Exif block beyond one APP1) is left out
-// with a warning, never written so that it cannot be read back.
+// (libjpeg's 4:2:0 otherwise); JFIF density, Exif, XMP (extended XMP when it passes
+// one marker), ICC profile, IPTC and comments written as markers, within the metadata
+// bound (metadata_bound.h). A piece the markers cannot hold (a profile beyond 255 APP2
+// markers, an Exif block or IPTC records beyond one marker) is left out with a warning,
+// never written so that it cannot be read back.
 //
 // libjpeg reports errors by longjmp: every libjpeg call runs inside Begin, WriteRows
 // or FinishWrite, whose objects with destructors live in the caller.
@@ -19,6 +20,7 @@
 #include "host/fxhost/codecbase/bounded_metadata.h"
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_write.h"
+#include "host/fxhost/codecs/jpeg_xmp_iptc.h"
 #include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
@@ -40,6 +42,8 @@ struct JpegWriter {
   SinkWriter out;
   std::vector<JOCTET> buffer;
   std::vector<uint8_t> exif;
+  std::vector<std::vector<uint8_t>> xmp;  // the APP1 markers of the XMP packet
+  std::vector<uint8_t> iptc;              // the APP13 marker, or empty
 };
 
 JpegWriter* WriterOf(j_common_ptr cinfo) { return static_cast<JpegWriter*>(cinfo->client_data); }
@@ -98,6 +102,11 @@ ImageMetadata Writable(const std::wstring& path, const ImageMetadata& metadata) 
                         L" bytes) left out: more than one JPEG marker holds");
     m.exif.clear();
   }
+  if (m.iptc.size() > kJpegIptcBytes) {
+    WarnAbout(path, L"the IPTC data (" + std::to_wstring(m.iptc.size()) +
+                        L" bytes) left out: more than one JPEG marker holds");
+    m.iptc.clear();
+  }
   std::vector<ImageText> texts;
   for (ImageText& t : m.texts) {
     if (t.keyword == "Comment" && t.text.size() > kMarkerBytes)
@@ -151,8 +160,12 @@ bool Begin(JpegWriter* w, const Image& image, const ImageMetadata* metadata, int
     w->exif.insert(w->exif.begin(), kExif, kExif + 6);
     jpeg_write_marker(cinfo, JPEG_APP0 + 1, w->exif.data(), static_cast<unsigned>(w->exif.size()));
   }
+  for (const std::vector<uint8_t>& marker : w->xmp)
+    jpeg_write_marker(cinfo, JPEG_APP0 + 1, marker.data(), static_cast<unsigned>(marker.size()));
   if (!m.icc.empty())
     jpeg_write_icc_profile(cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
+  if (!w->iptc.empty())
+    jpeg_write_marker(cinfo, JPEG_APP0 + 13, w->iptc.data(), static_cast<unsigned>(w->iptc.size()));
   for (const ImageText& t : m.texts)
     if (t.keyword == "Comment")
       jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(t.text.data()),
@@ -190,6 +203,8 @@ class JpegRows : public RowWriter {
     w_.cinfo.err = jpeg_std_error(&w_.errors);
     w_.errors.error_exit = OnError;
     w_.errors.emit_message = OnMessage;
+    w_.xmp = JpegXmpMarkers(kept_.xmp);
+    if (!kept_.iptc.empty()) w_.iptc = JpegIptcMarker(kept_.iptc);
     bool ok = false;
     try {
       ok = Begin(&w_, header, &kept_, quality);

@@ -1,9 +1,9 @@
 // host/fxhost/codecs/png_read.cpp
 // PNG files through libpng: every colour type and bit depth, palettes expanded (a
 // palette of greys only stays grey), 16-bit samples rounded to 8, transparency as an
-// alpha plane, interlaced or not; the profile, colour chunks, resolution, texts and
-// Exif kept. A CRC error in a critical chunk, a cut file or bad compressed data is an
-// error; harmless damage (an ancillary chunk whose CRC is wrong, a text whose keyword
+// alpha plane, interlaced or not; the profile, colour chunks, resolution, texts, Exif
+// and XMP kept. A CRC error in a critical chunk, a cut file or bad compressed data is
+// an error; harmless damage (an ancillary chunk whose CRC is wrong, a text whose keyword
 // PNG does not allow) leaves that piece out with a warning, as libpng does by default.
 //
 // libpng reports errors by longjmp: every libpng call runs inside ReadBody, whose
@@ -105,13 +105,24 @@ void Metadata(png_structp png, png_infop info, bool iccDamaged, ImageMetadata* m
 
 // The texts: tEXt and zTXt as Latin-1, iTXt as UTF-8 with its language and translated
 // keyword. One whose keyword PNG does not allow (blank, a control byte) is left out.
+// The text of the XMP keyword is the XMP packet (the first; any other is left out).
 void Texts(png_structp png, png_infop info, const std::wstring& path, ImageMetadata* m) {
   png_textp texts = nullptr;
   int count = png_get_text(png, info, &texts, nullptr);
   m->texts.clear();
+  m->xmp.clear();
+  bool secondXmp = false;
   for (int i = 0; i < count; ++i) {
     const png_text& t = texts[i];
     std::string keyword = t.key ? t.key : "";
+    if (keyword == kPngXmpKeyword) {
+      const size_t length = t.compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length;
+      if (!m->xmp.empty())
+        secondXmp = true;
+      else if (t.text)
+        m->xmp.assign(t.text, t.text + length);
+      continue;
+    }
     if (!IsPngKeyword(keyword)) {
       WarnAbout(path, L"a text with an invalid keyword (blank, a control byte or too long) "
                       L"left out");
@@ -129,6 +140,7 @@ void Texts(png_structp png, png_infop info, const std::wstring& path, ImageMetad
     }
     m->texts.push_back(text);
   }
+  if (secondXmp) WarnAbout(path, L"a second XMP packet left out");
 }
 
 // The whole read; false after a libpng error (reader->message says which).

@@ -4,11 +4,14 @@
 // bit depth that holds it, with a transparency table when it has alpha; otherwise
 // truecolour. Grey stays grey, with alpha as grey+alpha.
 //
-// Metadata: the profile (or sRGB), gAMA, cHRM, pHYs, eXIf and the texts, within the
-// metadata bound (metadata_bound.h); texts stay as they came, Latin-1 as tEXt (zTXt when
-// long) and UTF-8 as iTXt with its language tag and translated keyword. What PNG cannot
-// hold (a keyword it does not allow, a resolution beyond its 31-bit range) is left out
-// with a warning rather than written so that it cannot be read back.
+// Metadata: the profile (or sRGB), gAMA, cHRM, pHYs, eXIf, the XMP packet (an
+// uncompressed iTXt "XML:com.adobe.xmp" with empty language tag and translated
+// keyword, as XMP asks) and the texts, within the metadata bound (metadata_bound.h);
+// texts stay as they came, Latin-1 as tEXt (zTXt when long) and UTF-8 as iTXt with its
+// language tag and translated keyword. PNG has no place for IPTC records. What PNG
+// cannot hold (a keyword it does not allow, a resolution beyond its 31-bit range, a
+// packet with a NUL byte) is left out with a warning rather than written so that it
+// cannot be read back.
 //
 // libpng writes the header and metadata chunks; the image data is deflated by several
 // threads at once (png_deflate) and written as IDAT chunks. Measured on a 24-megapixel
@@ -59,6 +62,7 @@ struct PngWriter {
   std::vector<png_byte> trns;
   std::vector<uint8_t> exif;
   std::vector<png_text> texts;
+  std::string xmp;  // the packet, NUL-terminated for libpng
 };
 
 void OnError(png_structp png, png_const_charp text) {
@@ -117,6 +121,17 @@ void SetMetadata(PngWriter* w, const ImageMetadata& m) {
             : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
   if (!w->exif.empty())
     png_set_eXIf_1(png, info, static_cast<png_uint_32>(w->exif.size()), w->exif.data());
+  if (!w->xmp.empty()) {
+    png_text text;
+    memset(&text, 0, sizeof text);
+    text.compression = PNG_ITXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>(kPngXmpKeyword);
+    text.text = const_cast<char*>(w->xmp.c_str());
+    text.itxt_length = w->xmp.size();
+    text.lang = const_cast<char*>("");
+    text.lang_key = const_cast<char*>("");
+    w->texts.push_back(text);
+  }
   for (const ImageText& kept : m.texts) {
     if (!IsPngKeyword(kept.keyword)) {
       WarnAbout(w->path, L"a text with a keyword PNG does not allow left out");
@@ -263,6 +278,19 @@ bool WriteBody(PngWriter* w, const Image& image, const ImageMetadata* metadata) 
   return true;
 }
 
+// The packet as PNG text holds it: its bytes up to the end, without the NUL bytes some
+// writers end it with. One with a NUL inside is left out: PNG text holds none.
+std::string XmpText(const std::wstring& path, const std::vector<uint8_t>& packet) {
+  size_t size = packet.size();
+  while (size > 0 && packet[size - 1] == 0) --size;
+  std::string text(packet.begin(), packet.begin() + size);
+  if (text.find('\0') != std::string::npos) {
+    WarnAbout(path, L"the XMP packet left out: it holds a NUL byte, which PNG text cannot");
+    return std::string();
+  }
+  return text;
+}
+
 }  // namespace
 
 void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
@@ -270,6 +298,7 @@ void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
   // Within the bound, before any libpng call.
   const ImageMetadata kept = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
   PngWriter w(sink, path);
+  w.xmp = XmpText(path, kept.xmp);
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnError, OnWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
   if (!w.info) {

@@ -1,6 +1,7 @@
 // host/fxhost/codecs/webp_read.cpp
 // libwebp decodes straight into the host's blue, green, red order (with alpha last,
-// split off afterwards). The file is held whole, as libwebp wants it; its size is
+// split off afterwards); the ICC profile, Exif block and XMP packet come from their
+// chunks. The file is held whole, as libwebp wants it; its size is
 // bounded before it is read, and the image size before any plane is allocated.
 #include "host/fxhost/codecs/webp_read.h"
 
@@ -10,10 +11,12 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecbase/input_file.h"
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/animation.h"
 #include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/metadata_bound.h"
 #include "host/fxhost/image/pixel_rows.h"
 
 namespace {
@@ -33,12 +36,17 @@ class Demuxer {
   // Whether every chunk the file announces is there.
   bool Whole() const { return state_ == WEBP_DEMUX_DONE; }
 
-  // The first chunk of a four-character id, empty when there is none.
-  std::vector<uint8_t> Chunk(const char* id) const {
+  // The first chunk of a four-character id, empty when there is none, or when it holds
+  // more than most bytes (its size then in *passed).
+  std::vector<uint8_t> Chunk(const char* id, uint64_t most = UINT64_MAX, size_t* passed = nullptr) const {
     std::vector<uint8_t> bytes;
     WebPChunkIterator chunk;
-    if (WebPDemuxGetChunk(demux_, id, 1, &chunk))
+    const bool found = WebPDemuxGetChunk(demux_, id, 1, &chunk) != 0;
+    if (found && chunk.chunk.size > most) {
+      if (passed) *passed = chunk.chunk.size;
+    } else if (found) {
       bytes.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    }
     WebPDemuxReleaseChunkIterator(&chunk);
     return bytes;
   }
@@ -193,6 +201,10 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
   static const uint8_t kExifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
   if (m.exif.size() >= 6 && memcmp(m.exif.data(), kExifPrefix, 6) == 0) m.exif.erase(m.exif.begin(), m.exif.begin() + 6);
   m.orientation = ExifOrientation(m.exif);
+  // The packet is copied out only within the metadata bound: the file may hold far more.
+  size_t passed = 0;
+  m.xmp = demux.Chunk("XMP ", MetadataLimitFor(size), &passed);
+  if (passed) WarnAbout(path, MetadataBoundNote(L"the XMP packet (" + std::to_wstring(passed) + L" bytes)", m));
   return image;
 }
 

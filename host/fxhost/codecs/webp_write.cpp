@@ -1,7 +1,8 @@
 // host/fxhost/codecs/webp_write.cpp
 // libwebp encodes into memory, a still picture through its encoder and an animation
-// through its animation encoder; its mux library then adds the metadata chunks (and
-// the extended header they need), and the whole file goes to the sink in one write.
+// through its animation encoder; its mux library then adds the metadata chunks (ICCP,
+// EXIF and "XMP ", and the extended header they need), and the whole file goes to the
+// sink in one write. WebP has no place for IPTC records.
 #include "host/fxhost/codecs/webp_write.h"
 
 #include <vector>
@@ -114,13 +115,15 @@ void WriteWithChunks(ByteSink& sink, const std::wstring& path, WebPData file, co
   const std::vector<uint8_t> exif = !m.exif.empty() ? m.exif
                                     : m.orientation ? ExifWithOrientation(m.orientation) : std::vector<uint8_t>();
   Muxing mux;
-  if (!m.icc.empty() || !exif.empty()) {
+  if (!m.icc.empty() || !exif.empty() || !m.xmp.empty()) {
     const WebPData encoded = file;
-    const WebPData icc = {m.icc.data(), m.icc.size()}, exifData = {exif.data(), exif.size()};
+    const WebPData icc = {m.icc.data(), m.icc.size()}, exifData = {exif.data(), exif.size()},
+                   xmp = {m.xmp.data(), m.xmp.size()};
     mux.mux = WebPMuxCreate(&encoded, 0);
     bool ok = mux.mux != nullptr;
     ok = ok && (m.icc.empty() || WebPMuxSetChunk(mux.mux, "ICCP", &icc, 0) == WEBP_MUX_OK);
     ok = ok && (exif.empty() || WebPMuxSetChunk(mux.mux, "EXIF", &exifData, 0) == WEBP_MUX_OK);
+    ok = ok && (m.xmp.empty() || WebPMuxSetChunk(mux.mux, "XMP ", &xmp, 0) == WEBP_MUX_OK);
     ok = ok && WebPMuxAssemble(mux.mux, &mux.file) == WEBP_MUX_OK;
     if (!ok) Fail(L"cannot write " + path + L": libwebp's mux library cannot add the metadata chunks");
     file = mux.file;

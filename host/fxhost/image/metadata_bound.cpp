@@ -53,10 +53,6 @@ void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
       m->exif.clear();
     }
   }
-  if (!m->xmp.empty() && !Take(budget, m->xmp.size())) {
-    dropped->push_back(L"the XMP packet (" + Bytes(m->xmp.size()) + L")");
-    m->xmp.clear();
-  }
   std::vector<ImageText> kept;
   for (ImageText& t : m->texts) {
     uint64_t cost = t.keyword.size() + t.text.size() + t.language.size() +
@@ -67,4 +63,12 @@ void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
       dropped->push_back(L"a text (" + Bytes(cost) + L")");
   }
   m->texts.swap(kept);
+  if (!m->iptc.empty() && !Take(budget, m->iptc.size())) {
+    dropped->push_back(L"the IPTC data (" + Bytes(m->iptc.size()) + L")");
+    m->iptc.clear();
+  }
+  if (!m->xmp.empty() && !Take(budget, m->xmp.size())) {
+    dropped->push_back(L"the XMP packet (" + Bytes(m->xmp.size()) + L")");
+    m->xmp.clear();
+  }
 }

@@ -32,8 +32,9 @@ MetadataBudget MetadataBudgetFor(const ImageMetadata& metadata);
 enum class ExifLayout { Block, Ifd };
 
 // Leaves in m what fits in the budget, taking the profile first, then the Exif block,
-// then the XMP packet, then the texts in order; each piece left out is described in *dropped ("the ICC
-// profile (20000000 bytes)"). The orientation always stays.
+// the texts in order, the IPTC records and the XMP packet; each piece left out is
+// described in *dropped ("the ICC profile (20000000 bytes)"). The orientation always
+// stays.
 void FitMetadata(ImageMetadata* m, MetadataBudget* budget, ExifLayout layout,
                  std::vector<std::wstring>* dropped);
 

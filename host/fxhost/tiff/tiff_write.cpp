@@ -2,10 +2,12 @@
 // TIFF through libtiff into the output's sink, one directory per page, each written as
 // it comes: 8-bit grey, RGB or CMYK, alpha as an unassociated extra sample. A TIFF
 // input's compression (and predictor) is kept where libtiff can write it, otherwise the
-// pixels are stored uncompressed. Profile, resolution, orientation and description are
-// tags; an Exif IFD is written after libtiff has finished the file, and its directory
-// entry pointed at it. All pages' metadata together stays within the metadata bound
-// (metadata_bound.h); what exceeds it is left out with a warning.
+// pixels are stored uncompressed. Profile, resolution, orientation, XMP (XMLPacket,
+// 700), IPTC (33723, as UNDEFINED bytes, which libtiff and exiftool both read) and
+// description are tags, each page its own; an Exif IFD is written after libtiff has
+// finished the file, and its directory entry pointed at it. All pages' metadata
+// together stays within the metadata bound (metadata_bound.h); what exceeds it is left
+// out with a warning.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -140,6 +142,10 @@ struct PageWriter {
                      : m.unit == ResolutionUnit::Centimetre ? RESUNIT_CENTIMETER : RESUNIT_NONE);
       }
       if (m.orientation >= 1 && m.orientation <= 8) TIFFSetField(t, TIFFTAG_ORIENTATION, m.orientation);
+      if (!m.xmp.empty())
+        TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<uint32_t>(m.xmp.size()), m.xmp.data());
+      if (!m.iptc.empty())
+        TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(m.iptc.size()), m.iptc.data());
       if (!ExifIfdOfBlock(m.exif).empty()) TIFFSetField(t, TIFFTAG_EXIFIFD, static_cast<uint64_t>(0));
       for (const ImageText& text : m.texts)
         if (text.keyword == "Description") {

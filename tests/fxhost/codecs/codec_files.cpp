@@ -46,6 +46,30 @@ void PutBig32(uint8_t* at, uint32_t v) {
   at[3] = static_cast<uint8_t>(v);
 }
 
+const char kXmpKeyword[] = "XML:com.adobe.xmp";
+const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";  // 29 bytes with its NUL
+const char kPhotoshopSignature[] = "Photoshop 3.0";         // 14 bytes with its NUL
+
+void JpegMarker(j_compress_ptr cinfo, int code, const std::string& bytes) {
+  jpeg_write_marker(cinfo, code, reinterpret_cast<const JOCTET*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+}
+
+// The data of the first Photoshop resource 0x0404 in an APP13 marker's bytes.
+std::string IptcOfApp13(const std::string& marker) {
+  size_t at = sizeof kPhotoshopSignature;
+  while (at + 12 <= marker.size()) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(marker.data()) + at;
+    const size_t name = (p[6] + 2u) & ~1u;
+    const size_t head = 6 + name + 4;
+    if (at + head > marker.size()) break;
+    const uint32_t size = static_cast<uint32_t>(p[head - 4]) << 24 | p[head - 3] << 16 | p[head - 2] << 8 | p[head - 1];
+    if (size > marker.size() - at - head) break;
+    if (memcmp(p, "8BIM", 4) == 0 && p[4] == 0x04 && p[5] == 0x04) return marker.substr(at + head, size);
+    at += head + size + size % 2;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -104,6 +128,16 @@ void WritePngFile(const std::wstring& path, const PngPicture& picture) {
       text.key = const_cast<char*>(t.first.c_str());
       text.text = const_cast<char*>(t.second.c_str());
       text.text_length = t.second.size();
+      texts.push_back(text);
+    }
+    if (!m.xmp.empty()) {
+      png_text text;
+      memset(&text, 0, sizeof text);
+      text.compression = PNG_ITXT_COMPRESSION_NONE;
+      text.key = const_cast<char*>(kXmpKeyword);
+      text.text = const_cast<char*>(m.xmp.c_str());
+      text.lang = const_cast<char*>("");
+      text.lang_key = const_cast<char*>("");
       texts.push_back(text);
     }
     if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
@@ -181,7 +215,12 @@ bool ReadPngFile(const std::wstring& path, PngPicture* picture) {
     if (png_get_eXIf_1(png, info, &exifLength, &exif)) m.exif.assign(exif, exif + exifLength);
     png_textp texts;
     int count = png_get_text(png, info, &texts, nullptr);
-    for (int i = 0; i < count; ++i) m.texts.push_back({texts[i].key, texts[i].text});
+    for (int i = 0; i < count; ++i) {
+      if (strcmp(texts[i].key, kXmpKeyword) == 0)
+        m.xmp = texts[i].text;
+      else
+        m.texts.push_back({texts[i].key, texts[i].text});
+    }
     ok = true;
   }
   png_destroy_read_struct(&png, &info, nullptr);
@@ -235,6 +274,16 @@ void WriteJpegFile(const std::wstring& path, const JpegPicture& picture) {
     if (!m.icc.empty()) jpeg_write_icc_profile(&cinfo, m.icc.data(), static_cast<unsigned>(m.icc.size()));
     for (const std::string& c : m.comments)
       jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(c.data()), static_cast<unsigned>(c.size()));
+    if (!m.xmp.empty()) JpegMarker(&cinfo, JPEG_APP0 + 1, std::string(kXmpSignature, sizeof kXmpSignature) + m.xmp);
+    if (!m.iptc.empty()) {
+      // One resource 0x0404 with an empty name, its data padded to an even length.
+      std::string resource("8BIM\x04\x04\0\0", 8);
+      for (int shift = 24; shift >= 0; shift -= 8) resource.push_back(static_cast<char>(m.iptc.size() >> shift));
+      resource += m.iptc;
+      if (m.iptc.size() % 2) resource.push_back('\0');
+      JpegMarker(&cinfo, JPEG_APP0 + 13, std::string(kPhotoshopSignature, sizeof kPhotoshopSignature) + resource);
+    }
+    for (const auto& marker : m.markers) JpegMarker(&cinfo, marker.first, marker.second);
     size_t rowBytes = static_cast<size_t>(picture.width) * picture.components;
     while (cinfo.next_scanline < cinfo.image_height) {
       JSAMPROW row = samples.data() + cinfo.next_scanline * rowBytes;
@@ -263,6 +312,7 @@ bool ReadJpegFile(const std::wstring& path, JpegPicture* picture, std::vector<un
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 13, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     picture->width = static_cast<int>(cinfo.image_width);
     picture->height = static_cast<int>(cinfo.image_height);
@@ -277,6 +327,15 @@ bool ReadJpegFile(const std::wstring& path, JpegPicture* picture, std::vector<un
       if (k->marker == JPEG_APP0 + 1 && k->data_length > 6 && memcmp(k->data, "Exif\0", 6) == 0)
         m.exif.assign(k->data + 6, k->data + k->data_length);
       if (k->marker == JPEG_COM) m.comments.push_back(std::string(reinterpret_cast<char*>(k->data), k->data_length));
+      const std::string bytes(reinterpret_cast<char*>(k->data), k->data_length);
+      if (k->marker == JPEG_APP0 + 1 && m.xmp.empty() && bytes.compare(0, sizeof kXmpSignature, kXmpSignature, sizeof kXmpSignature) == 0)
+        m.xmp = bytes.substr(sizeof kXmpSignature);
+      else if ((k->marker == JPEG_APP0 + 1 && bytes.compare(0, 6, std::string("Exif\0\0", 6)) != 0) ||
+               k->marker == JPEG_APP0 + 13)
+        m.markers.push_back({k->marker, bytes});
+      if (k->marker == JPEG_APP0 + 13 && m.iptc.empty() &&
+          bytes.compare(0, sizeof kPhotoshopSignature, kPhotoshopSignature, sizeof kPhotoshopSignature) == 0)
+        m.iptc = IptcOfApp13(bytes);
     }
     JOCTET* icc = nullptr;
     unsigned iccLength = 0;
@@ -382,6 +441,8 @@ void WriteTiffFile(const std::wstring& path, const std::vector<TiffPage>& pages)
     if (m.orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, m.orientation);
     for (const auto& t : m.texts)
       if (t.first == "Description") TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, t.second.c_str());
+    if (!m.xmp.empty()) TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<uint32_t>(m.xmp.size()), m.xmp.data());
+    if (!m.iptc.empty()) TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(m.iptc.size()), m.iptc.data());
 
     const int planes = page.planar == PLANARCONFIG_SEPARATE ? page.samples : 1;
     const int perPlane = planes > 1 ? 1 : page.samples;
@@ -472,6 +533,10 @@ bool ReadTiffFile(const std::wstring& path, std::vector<TiffPage>* pages) {
     if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) m.orientation = orientation;
     char* description = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description)) m.texts.push_back({"Description", description});
+    uint32_t length = 0;
+    void* bytes = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &length, &bytes) && bytes) m.xmp.assign(static_cast<char*>(bytes), length);
+    if (TIFFGetField(tiff, TIFFTAG_RICHTIFFIPTC, &length, &bytes) && bytes) m.iptc.assign(static_cast<char*>(bytes), length);
     size_t rowBytes = static_cast<size_t>(TIFFScanlineSize(tiff));
     page.data.assign(rowBytes * h, 0);
     for (uint32_t r = 0; r < h && ok; ++r) ok = TIFFReadScanline(tiff, page.data.data() + r * rowBytes, r, 0) == 1;

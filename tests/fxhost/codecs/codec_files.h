@@ -24,6 +24,16 @@ struct FileMetadata {
   int srgbIntent = -1;
   std::vector<std::pair<std::string, std::string>> texts;  // PNG texts, TIFF description
   std::vector<std::string> comments;                       // JPEG COM markers
+  // The XMP packet: PNG iTXt "XML:com.adobe.xmp", a JPEG's standard APP1 (read back
+  // as stored, extended XMP not merged), TIFF tag 700.
+  std::string xmp;
+  // IPTC records: a JPEG's APP13 Photoshop resource 0x0404 (the first marker's), TIFF
+  // tag 33723.
+  std::string iptc;
+  // JPEG only: further markers written as given (code, bytes after the length), after
+  // the others, for damaged and unusual layouts; read back: the APP1 markers but Exif
+  // and the standard XMP, and the APP13 markers.
+  std::vector<std::pair<int, std::string>> markers;
 };
 
 // ---- PNG

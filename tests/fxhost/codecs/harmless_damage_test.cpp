@@ -7,6 +7,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 uint32_t Big32(const std::string& b, size_t at) {
@@ -136,6 +138,41 @@ size_t SegmentSize(const std::string& jpeg, size_t at) {
   return 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
 }
 
+// JPEG inputs whose rows are all whole: posterized from in.jpg to out.tif, which must
+// hold libjpeg's own decode of the input.
+class JpegToTiff : public Codecs {
+ protected:
+  static JpegPicture Picture() {
+    JpegPicture in;
+    in.width = 48;
+    in.height = 32;
+    for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 7 + i / 50));
+    return in;
+  }
+
+  // message (nullptr: no warning at all) on stderr, naming the file; the output's
+  // metadata into *kept.
+  void PosterizeToTiff(const JpegPicture& decoded, const char* message, FileMetadata* kept) {
+    ProcessResult run = Posterize(L"in.jpg", L"out.tif");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    if (message) {
+      EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+    Expected e;
+    e.photometric = PHOTOMETRIC_RGB;
+    e.samples = 3;
+    e.data = decoded.samples;
+    ExpectWritten(L"out.tif", decoded.width, decoded.height, e);
+    std::vector<TiffPage> pages;
+    ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
+    ASSERT_EQ(pages.size(), 1u);
+    *kept = pages[0].metadata;
+  }
+};
+
 enum class JpegPatch { JunkBeforeMarker, IccNumberedZero, IccDuplicated, IccBadCount, IccAfterSof };
 
 struct JpegWarningCase {
@@ -153,14 +190,11 @@ const JpegWarningCase kJpegWarnings[] = {
     {"icc_marker_after_sof", JpegPatch::IccAfterSof, nullptr, true},
 };
 
-class JpegHarmlessWarning : public Codecs, public ::testing::WithParamInterface<JpegWarningCase> {};
+class JpegHarmlessWarning : public JpegToTiff, public ::testing::WithParamInterface<JpegWarningCase> {};
 
 TEST_P(JpegHarmlessWarning, DecodesEveryRowAndSaysWhatWasOdd) {
   const JpegWarningCase& c = GetParam();
-  JpegPicture in;
-  in.width = 48;
-  in.height = 32;
-  for (int i = 0; i < in.width * in.height * 3; ++i) in.samples.push_back(static_cast<uint8_t>(i * 7 + i / 50));
+  JpegPicture in = Picture();
   in.metadata.icc = IccProfile("RGB ", 70000);  // two APP2 markers
   WriteJpegFile(Path(L"in.jpg"), in);
   ASSERT_FALSE(HasFatalFailure());
@@ -196,25 +230,167 @@ TEST_P(JpegHarmlessWarning, DecodesEveryRowAndSaysWhatWasOdd) {
   }
   WriteBytes(Path(L"in.jpg"), bytes);
 
-  ProcessResult run = Posterize(L"in.jpg", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  if (c.message) {
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("in.jpg"), std::string::npos) << run.err;
-  }
-  Expected e;
-  e.photometric = PHOTOMETRIC_RGB;
-  e.samples = 3;
-  e.data = decoded.samples;
-  ExpectWritten(L"out.tif", in.width, in.height, e);
-  std::vector<TiffPage> pages;
-  ASSERT_TRUE(ReadTiffFile(Path(L"out.tif"), &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0].metadata.icc, c.iccKept ? in.metadata.icc : std::vector<uint8_t>());
+  FileMetadata kept;
+  PosterizeToTiff(decoded, c.message, &kept);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(kept.icc, c.iccKept ? in.metadata.icc : std::vector<uint8_t>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Warnings, JpegHarmlessWarning, ::testing::ValuesIn(kJpegWarnings),
                          CaseName<JpegWarningCase>);
+
+// ---- XMP and IPTC in JPEG markers: extended XMP that cannot be put together, and
+// Photoshop resources that run past their end, leave that piece out with a warning;
+// the main packet and the pixels are kept. Chunks in any order and resources going on
+// into a second APP13 marker are sound.
+
+const char kGuid[] = "0123456789ABCDEF0123456789ABCDEF";
+
+std::string MainPacket(bool note) {
+  return std::string("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                     "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                     " <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'") +
+         (note ? "\n  xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + std::string(kGuid) + "'" : "") +
+         "><dc:format>main title</dc:format></rdf:Description>\n"
+         "</rdf:RDF></x:xmpmeta>\n<?xpacket end='w'?>";
+}
+
+// Declares its namespace on rdf:RDF, which the merge must carry over.
+const char kExtendedPacket[] =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' "
+    "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>\n"
+    " <rdf:Description rdf:about=''><photoshop:City>extended city</photoshop:City>"
+    "<photoshop:Instructions>three chunks of a hundred bytes and the rest, one after "
+    "another</photoshop:Instructions></rdf:Description>\n</rdf:RDF></x:xmpmeta>";
+
+// IPTC records: the record version and two keywords.
+const std::string kIptc("\x1C\x02\x00\x00\x02\x00\x04\x1C\x02\x19\x00\x05" "boats\x1C\x02\x19\x00\x03sea", 25);
+
+std::string Big32Text(uint32_t v) {
+  std::string b;
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<char>(v >> shift));
+  return b;
+}
+
+// An extended XMP marker's bytes.
+std::string ExtendedChunk(const std::string& guid, uint32_t whole, uint32_t offset, const std::string& data) {
+  return std::string("http://ns.adobe.com/xmp/extension/\0", 35) + guid + Big32Text(whole) + Big32Text(offset) + data;
+}
+
+// A Photoshop resource block: id, Pascal name, a size (the data's unless given).
+std::string Resource(uint16_t id, const std::string& name, const std::string& data, uint32_t size = 0xFFFFFFFF) {
+  std::string b = "8BIM";
+  b.push_back(static_cast<char>(id >> 8));
+  b.push_back(static_cast<char>(id));
+  b.push_back(static_cast<char>(name.size()));
+  b += name;
+  if (name.size() % 2 == 0) b.push_back('\0');
+  b += Big32Text(size == 0xFFFFFFFF ? static_cast<uint32_t>(data.size()) : size) + data;
+  if (data.size() % 2) b.push_back('\0');
+  return b;
+}
+
+const std::string kPhotoshop("Photoshop 3.0\0", 14);
+
+enum class Markers {
+  InOrder, OutOfOrder, LengthsDisagree, ChunkMissing, ChunksOverlap, LastChunkMissing,
+  ClaimsFourGigabytes, OtherGuid, WithoutNote, NotXmp,
+  IptcPastEnd, ResourceBeforeIptcPastEnd, IptcOverTwoMarkers, IptcAfterOtherResources,
+};
+
+struct MarkerDamageCase {
+  const char* name;
+  Markers markers;
+  const char* message;  // nullptr: no warning
+  bool extendedKept;
+  bool iptcKept;
+};
+
+const MarkerDamageCase kMarkerDamage[] = {
+    {"extended_in_order", Markers::InOrder, nullptr, true, true},
+    {"extended_out_of_order", Markers::OutOfOrder, nullptr, true, true},
+    {"extended_lengths_disagree", Markers::LengthsDisagree, "the extended XMP left out: its markers disagree on its length", false, true},
+    {"extended_chunk_missing", Markers::ChunkMissing, "the extended XMP left out: a chunk of it is missing", false, true},
+    {"extended_chunks_overlap", Markers::ChunksOverlap, "the extended XMP left out: its chunks overlap", false, true},
+    {"extended_last_chunk_missing", Markers::LastChunkMissing, "the extended XMP left out: its last chunk is missing", false, true},
+    {"extended_claims_4_gib", Markers::ClaimsFourGigabytes, "the extended XMP left out: its last chunk is missing", false, true},
+    {"extended_of_another_packet", Markers::OtherGuid, "extended XMP that the main packet does not name left out", false, true},
+    {"extended_without_the_note", Markers::WithoutNote, "extended XMP that the main packet does not name left out", false, true},
+    {"extended_not_xmp", Markers::NotXmp, "the extended XMP left out: its descriptions or the main packet's cannot be found", false, true},
+    {"iptc_past_the_end", Markers::IptcPastEnd, "the IPTC data left out: the Photoshop resources (APP13) are damaged", false, false},
+    {"resource_before_iptc_past_the_end", Markers::ResourceBeforeIptcPastEnd,
+     "the IPTC data left out: the Photoshop resources (APP13) are damaged", false, false},
+    {"iptc_over_two_markers", Markers::IptcOverTwoMarkers, nullptr, false, true},
+    {"iptc_after_other_resources", Markers::IptcAfterOtherResources, nullptr, false, true},
+};
+
+class JpegMarkerDamage : public JpegToTiff, public ::testing::WithParamInterface<MarkerDamageCase> {};
+
+TEST_P(JpegMarkerDamage, KeepsTheImageAndTheSoundPieces) {
+  const MarkerDamageCase& c = GetParam();
+  JpegPicture in = Picture();
+  FileMetadata& m = in.metadata;
+  const bool extended = c.markers < Markers::IptcPastEnd;
+  m.xmp = MainPacket(extended && c.markers != Markers::WithoutNote);
+  const std::string packet = c.markers == Markers::NotXmp ? std::string(300, 'x') : std::string(kExtendedPacket);
+  const uint32_t whole = static_cast<uint32_t>(packet.size());
+  std::vector<std::string> chunks;
+  for (uint32_t at = 0; at < whole; at += 100) {
+    const std::string data = packet.substr(at, 100);
+    uint32_t claimed = whole, offset = at;
+    if (c.markers == Markers::LengthsDisagree && at == 100) claimed = whole + 1;
+    if (c.markers == Markers::ChunksOverlap && at == 200) offset = at - 10;
+    if (c.markers == Markers::ClaimsFourGigabytes) claimed = 0xFFFFFF00u;
+    if (c.markers == Markers::ChunkMissing && at == 100) continue;
+    if (c.markers == Markers::LastChunkMissing && at + 100 >= whole) continue;
+    chunks.push_back(ExtendedChunk(c.markers == Markers::OtherGuid ? std::string(32, 'F') : kGuid, claimed, offset, data));
+  }
+  ASSERT_GE(chunks.size(), 3u);
+  if (c.markers == Markers::OutOfOrder) std::reverse(chunks.begin(), chunks.end());
+  if (extended)
+    for (const std::string& chunk : chunks) m.markers.push_back({0xE1, chunk});
+  switch (c.markers) {
+    case Markers::IptcPastEnd:
+      m.markers.push_back({0xED, kPhotoshop + Resource(0x0404, "", kIptc, 0x7FFFFFF0u)});
+      break;
+    case Markers::ResourceBeforeIptcPastEnd:
+      m.markers.push_back({0xED, kPhotoshop + Resource(0x03ED, "", "resolution", 4000) + Resource(0x0404, "", kIptc)});
+      break;
+    case Markers::IptcOverTwoMarkers: {
+      const std::string blocks = Resource(0x03ED, "", std::string(16, '\x01')) + Resource(0x0404, "", kIptc);
+      m.markers.push_back({0xED, kPhotoshop + blocks.substr(0, 40)});
+      m.markers.push_back({0xED, kPhotoshop + blocks.substr(40)});
+      break;
+    }
+    case Markers::IptcAfterOtherResources:
+      // An odd name and odd data, each padded.
+      m.markers.push_back({0xED, kPhotoshop + Resource(0x03ED, "ab", "odd") + Resource(0x0404, "", kIptc)});
+      break;
+    default:
+      m.iptc = kIptc;
+      break;
+  }
+  WriteJpegFile(Path(L"in.jpg"), in);
+  ASSERT_FALSE(HasFatalFailure());
+  JpegPicture decoded;
+  ASSERT_TRUE(ReadJpegFile(Path(L"in.jpg"), &decoded));
+
+  FileMetadata kept;
+  PosterizeToTiff(decoded, c.message, &kept);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string& xmp = kept.xmp;
+  EXPECT_NE(xmp.find("<dc:format>main title</dc:format>"), std::string::npos) << xmp;
+  EXPECT_EQ(xmp.find("HasExtendedXMP"), std::string::npos) << "the note outlives its packet: " << xmp;
+  EXPECT_EQ(xmp.find("<photoshop:City>extended city</photoshop:City>") != std::string::npos, c.extendedKept) << xmp;
+  if (c.extendedKept) {
+    EXPECT_NE(xmp.find("xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"), std::string::npos)
+        << "the extended packet's namespace is declared: " << xmp;
+  }
+  EXPECT_EQ(kept.iptc, c.iptcKept ? kIptc : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, JpegMarkerDamage, ::testing::ValuesIn(kMarkerDamage),
+                         CaseName<MarkerDamageCase>);
 
 // Corrupt entropy data still fails: a warning that means lost data is damage.
 TEST_F(Codecs, JpegCorruptEntropyDataStillFails) {

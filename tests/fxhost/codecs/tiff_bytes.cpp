@@ -45,6 +45,11 @@ std::string TiffBytes::Bytes() const {
       const int size = e.type == 3 ? 2 : 4;
       Put(&b, e.tag, 2);
       Put(&b, e.type, 2);
+      if (e.byteCount) {
+        Put(&b, e.byteCount, 4);
+        Put(&b, e.values.at(0), 4);
+        continue;
+      }
       Put(&b, static_cast<uint32_t>(e.values.size()), 4);
       if (e.values.size() * size <= 4) {
         std::string inline4;

@@ -1,6 +1,6 @@
 // tests/fxhost/codecs/tiff_bytes.h
 // TIFF files built byte by byte, for layouts libtiff would not write (thousands of
-// planes or pages sharing one strip, old-style JPEG) or would make large: a classic
+// planes or pages sharing one strip or one tag's data, old-style JPEG) or would make large: a classic
 // little-endian file of data blocks followed by a chain of directories.
 #ifndef POSTER_TESTS_TIFF_BYTES_H
 #define POSTER_TESTS_TIFF_BYTES_H
@@ -12,8 +12,9 @@
 
 struct TiffEntry {
   uint16_t tag;
-  uint16_t type;  // 3 SHORT or 4 LONG
-  std::vector<uint32_t> values;
+  uint16_t type;  // 3 SHORT or 4 LONG; 1 BYTE or 7 UNDEFINED with byteCount
+  std::vector<uint32_t> values;  // for bytes: their offset, as AddData gave it
+  uint32_t byteCount = 0;        // bytes of data placed before, which entries may share
 };
 
 class TiffBytes {
