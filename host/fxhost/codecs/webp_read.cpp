@@ -195,16 +195,22 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
 
   ImageMetadata& m = image.metadata;
   m.sourceBytes = size;
-  m.icc = demux.Chunk("ICCP");
-  m.exif = demux.Chunk("EXIF");
+  // Each chunk is copied out only within the metadata bound: the file may hold far more.
+  const uint64_t most = MetadataLimitFor(size);
+  auto take = [&](const char* id, const wchar_t* what) {
+    size_t passed = 0;
+    std::vector<uint8_t> bytes = demux.Chunk(id, most, &passed);
+    if (passed)
+      WarnAbout(path, MetadataBoundNote(std::wstring(what) + L" (" + std::to_wstring(passed) + L" bytes)", m));
+    return bytes;
+  };
+  m.icc = take("ICCP", L"the ICC profile");
+  m.exif = take("EXIF", L"the Exif data");
   // Some writers keep the JPEG marker's "Exif\0\0" in front of the block.
   static const uint8_t kExifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
   if (m.exif.size() >= 6 && memcmp(m.exif.data(), kExifPrefix, 6) == 0) m.exif.erase(m.exif.begin(), m.exif.begin() + 6);
   m.orientation = ExifOrientation(m.exif);
-  // The packet is copied out only within the metadata bound: the file may hold far more.
-  size_t passed = 0;
-  m.xmp = demux.Chunk("XMP ", MetadataLimitFor(size), &passed);
-  if (passed) WarnAbout(path, MetadataBoundNote(L"the XMP packet (" + std::to_wstring(passed) + L" bytes)", m));
+  m.xmp = take("XMP ", L"the XMP packet");
   return image;
 }
 

@@ -243,6 +243,22 @@ TEST_F(Codecs, WebpCarriesTheProfileAndExif) {
   EXPECT_TRUE(ChunkOf(stripped, "EXIF").empty());
 }
 
+// A profile beyond the metadata bound (16 MiB at most) is left out with a warning,
+// the image written without it.
+TEST_F(Codecs, WebpChunkBeyondTheBoundIsLeftOut) {
+  const int w = 8, h = 4;
+  const std::vector<uint8_t> icc = IccProfile("RGB ", (16u << 20) + 4096);
+  WriteBytes(Path(L"in.webp"), WithChunks(EncodeWebp(Rgba(w, h, false), w, h, true), icc, ExifBlock(1, "x", "2027:01:03 12:00:00")));
+  ProcessResult run = Posterize(L"in.webp", L"out.png");
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.err.find("the ICC profile (" + std::to_string(icc.size()) + " bytes) left out"), std::string::npos)
+      << run.err;
+  PngPicture back;
+  ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &back));
+  EXPECT_TRUE(back.metadata.icc.empty());
+  EXPECT_EQ(ExifDateOf(back.metadata.exif), "2027:01:03 12:00:00");
+}
+
 // An animation of two frames, through libwebp's animation encoder.
 std::string TwoFrames(int w, int h) {
   return EncodeWebpAnimation({Rgba(w, h, false), Rgba(w, h, true)}, w, h, {0, 100, 200}, 0, true);
