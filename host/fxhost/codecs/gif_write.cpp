@@ -25,6 +25,7 @@
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecbase/sink_writer.h"
 #include "host/fxhost/common/error.h"
+#include "host/fxhost/image/colour_palette.h"
 
 namespace {
 
@@ -40,41 +41,11 @@ uint32_t ColourAt(const Image& frame, size_t i) {
 
 bool Opaque(const Image& frame, size_t i) { return frame.alpha.empty() || frame.alpha[i] != 0; }
 
-// A set of at most kMost distinct colours, each with its index in insertion order.
-class ColourSet {
- public:
-  static const size_t kMost = 256;
-  ColourSet() { std::fill(index_, index_ + kSlots, static_cast<int16_t>(-1)); }
-  // Adds a colour; false when it is new and the set is full.
-  bool Add(uint32_t colour) {
-    size_t slot = Find(colour);
-    if (index_[slot] >= 0) return true;
-    if (colours_.size() == kMost) return false;
-    keys_[slot] = colour;
-    index_[slot] = static_cast<int16_t>(colours_.size());
-    colours_.push_back(colour);
-    return true;
-  }
-  uint8_t IndexOf(uint32_t colour) const { return static_cast<uint8_t>(index_[Find(colour)]); }
-  const std::vector<uint32_t>& Colours() const { return colours_; }
-
- private:
-  static const size_t kSlots = 1024;  // a power of two, four times the most colours
-  size_t Find(uint32_t colour) const {
-    size_t slot = (colour * 2654435761u) >> 22;
-    while (index_[slot] >= 0 && keys_[slot] != colour) slot = (slot + 1) & (kSlots - 1);
-    return slot;
-  }
-  uint32_t keys_[kSlots] = {};
-  int16_t index_[kSlots];
-  std::vector<uint32_t> colours_;
-};
-
 // What one frame needs of a colour table.
 struct FrameColours {
   bool transparent = false;  // some pixel has alpha 0
   bool fits = true;          // its opaque colours fit in one table beside the transparent index
-  ColourSet set;             // its opaque colours, when they fit
+  ColourIndex set;           // its opaque colours, when they fit
 };
 
 void CollectColours(const Image& frame, FrameColours* c) {
@@ -86,7 +57,7 @@ void CollectColours(const Image& frame, FrameColours* c) {
     }
     if (c->fits && !c->set.Add(ColourAt(frame, i))) c->fits = false;
   }
-  if (c->fits && c->transparent && c->set.Colours().size() == ColourSet::kMost) c->fits = false;
+  if (c->fits && c->transparent && c->set.Keys().size() == ColourIndex::kMost) c->fits = false;
 }
 
 // The distinct opaque colours of a frame, counted exactly (for the note on a reduced one).
@@ -144,7 +115,7 @@ Table TableOf(const std::vector<uint32_t>& colours, bool transparent) {
 }
 
 // A frame's indices through a set of its colours.
-std::vector<GifPixelType> ExactIndices(const Image& frame, const ColourSet& set, int transparent) {
+std::vector<GifPixelType> ExactIndices(const Image& frame, const ColourIndex& set, int transparent) {
   const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
   std::vector<GifPixelType> indices(pixels);
   for (size_t i = 0; i < pixels; ++i)
@@ -307,17 +278,17 @@ class Writer {
 
     // The colours of each frame, and whether all of them fit in one table.
     std::vector<FrameColours> colours(frames.size());
-    ColourSet all;
+    ColourIndex all;
     bool global = true, anyTransparent = false;
     for (size_t i = 0; i < frames.size(); ++i) {
       CollectColours(*frames[i], &colours[i]);
       anyTransparent = anyTransparent || colours[i].transparent;
       global = global && colours[i].fits;
-      for (uint32_t c : colours[i].set.Colours()) global = global && all.Add(c);
+      for (uint32_t c : colours[i].set.Keys()) global = global && all.Add(c);
     }
-    global = global && !(anyTransparent && all.Colours().size() == ColourSet::kMost);
+    global = global && !(anyTransparent && all.Keys().size() == ColourIndex::kMost);
     Table globalTable;
-    if (global) globalTable = TableOf(all.Colours(), anyTransparent);
+    if (global) globalTable = TableOf(all.Keys(), anyTransparent);
 
     GifEncoder encoder(&output_);
     GifFileType* gif = encoder.Get();
@@ -342,7 +313,7 @@ class Writer {
       if (global) {
         indices = ExactIndices(f, all, globalTable.transparent);
       } else if (colours[i].fits) {
-        local = TableOf(colours[i].set.Colours(), colours[i].transparent);
+        local = TableOf(colours[i].set.Keys(), colours[i].transparent);
         indices = ExactIndices(f, colours[i].set, local.transparent);
         table = &local;
       } else {

@@ -3,25 +3,34 @@
 
 #include <algorithm>
 
-size_t ColourPalette::Slot(uint32_t key) const {
+void ColourIndex::Clear() {
+  keys_.clear();
+  std::fill(slotIndex_, slotIndex_ + kSlots, static_cast<int16_t>(-1));
+}
+
+size_t ColourIndex::Slot(uint32_t key) const {
   size_t slot = (key * 2654435761u) >> 22;  // 10 bits: kSlots
-  while (index_[slot] >= 0 && keys_[slot] != key) slot = (slot + 1) & (kSlots - 1);
+  while (slotIndex_[slot] >= 0 && slotKeys_[slot] != key) slot = (slot + 1) & (kSlots - 1);
   return slot;
 }
 
-bool ColourPalette::Add(uint32_t key) {
+bool ColourIndex::Add(uint32_t key) {
   size_t slot = Slot(key);
-  if (index_[slot] >= 0) return true;
-  if (colours_.size() == 256) return false;
-  keys_[slot] = key;
-  index_[slot] = static_cast<int16_t>(colours_.size());
-  colours_.push_back(key);
+  if (slotIndex_[slot] >= 0) return true;
+  if (keys_.size() == kMost) return false;
+  slotKeys_[slot] = key;
+  slotIndex_[slot] = static_cast<int16_t>(keys_.size());
+  keys_.push_back(key);
   return true;
 }
 
+uint8_t ColourIndex::IndexOf(uint32_t key) const {
+  size_t slot = Slot(key);
+  return slotIndex_[slot] >= 0 ? static_cast<uint8_t>(slotIndex_[slot]) : 0;
+}
+
 bool ColourPalette::Build(const Image& image) {
-  colours_.clear();
-  std::fill(index_, index_ + kSlots, static_cast<int16_t>(-1));
+  index_.Clear();
   if (image.kind != ImageKind::Rgb) return false;
   size_t count = static_cast<size_t>(image.width) * image.height;
   const uint8_t* colour = image.colour.data();
@@ -31,25 +40,19 @@ bool ColourPalette::Build(const Image& image) {
   for (size_t i = 0; i < count; ++i) {
     uint32_t key = Key(colour + i * 3, alpha ? alpha[i] : 255);
     if (any && key == last) continue;
-    if (!Add(key)) {
-      colours_.clear();
+    if (!index_.Add(key)) {
+      index_.Clear();
       return false;
     }
     last = key;
     any = true;
   }
   // Translucent colours first, so that the transparency table stays short.
-  std::vector<uint32_t> sorted = colours_;
+  std::vector<uint32_t> sorted = index_.Keys();
   std::stable_partition(sorted.begin(), sorted.end(), [](uint32_t c) { return (c >> 24) != 255; });
-  colours_.clear();
-  std::fill(index_, index_ + kSlots, static_cast<int16_t>(-1));
-  for (uint32_t c : sorted) Add(c);
+  index_.Clear();
+  for (uint32_t c : sorted) index_.Add(c);
   return true;
-}
-
-uint8_t ColourPalette::IndexOf(uint32_t key) const {
-  size_t slot = Slot(key);
-  return index_[slot] >= 0 ? static_cast<uint8_t>(index_[slot]) : 0;
 }
 
 void ColourPalette::IndexRow(const Image& image, int y, uint8_t* indices) const {

@@ -1,7 +1,7 @@
 // host/fxhost/image/colour_palette.h
-// The distinct colours of an RGB image when there are at most 256 of them, so that a
-// PNG can store indices instead of colours: a small open-addressing table from colour
-// to index.
+// The distinct colours of an image when there are at most 256 of them, so that a PNG
+// or a GIF can store indices instead of colours: a small open-addressing table from
+// colour to index.
 #ifndef POSTER_FXHOST_COLOUR_PALETTE_H
 #define POSTER_FXHOST_COLOUR_PALETTE_H
 
@@ -11,6 +11,28 @@
 #include <vector>
 
 #include "host/fxhost/image/image.h"
+
+// At most 256 distinct colour keys, each with its index in the order added: a small
+// open-addressing table from key to index.
+class ColourIndex {
+ public:
+  static const size_t kMost = 256;
+  ColourIndex() { Clear(); }
+  void Clear();
+  // Adds a key; false when it is new and the table is full.
+  bool Add(uint32_t key);
+  // The index of a key added; 0 for any other.
+  uint8_t IndexOf(uint32_t key) const;
+  const std::vector<uint32_t>& Keys() const { return keys_; }
+
+ private:
+  static const size_t kSlots = 1024;  // a power of two, four times the most keys
+  size_t Slot(uint32_t key) const;
+
+  std::vector<uint32_t> keys_;
+  uint32_t slotKeys_[kSlots] = {};
+  int16_t slotIndex_[kSlots] = {};  // -1: empty slot
+};
 
 class ColourPalette {
  public:
@@ -22,20 +44,14 @@ class ColourPalette {
   // The colours of an RGB image, translucent ones first; false (and an empty palette)
   // when it has more than 256.
   bool Build(const Image& image);
-  const std::vector<uint32_t>& Colours() const { return colours_; }
+  const std::vector<uint32_t>& Colours() const { return index_.Keys(); }
   // The index of a colour of the image.
-  uint8_t IndexOf(uint32_t key) const;
+  uint8_t IndexOf(uint32_t key) const { return index_.IndexOf(key); }
   // Indices of one row of the image; several threads may ask at once.
   void IndexRow(const Image& image, int y, uint8_t* indices) const;
 
  private:
-  static const size_t kSlots = 1024;  // a power of two, four times the most colours
-  bool Add(uint32_t key);
-  size_t Slot(uint32_t key) const;
-
-  std::vector<uint32_t> colours_;
-  uint32_t keys_[kSlots] = {};
-  int16_t index_[kSlots] = {};  // -1: empty slot
+  ColourIndex index_;
 };
 
 #endif
