@@ -6,8 +6,12 @@
 int DistinctLevels(const Image& image, int index) {
   std::bitset<256> seen;
   size_t step = static_cast<size_t>(ChannelCount(image.kind));
-  for (size_t i = static_cast<size_t>(index); i < image.colour.size(); i += step)
-    seen.set(image.colour[i]);
+  // Every frame of an animation is the result, and they share one kind.
+  for (size_t p = 0; p <= (IsAnimation(image) ? image.pages.size() : 0); ++p) {
+    const Image& frame = p == 0 ? image : image.pages[p - 1];
+    if (frame.kind != image.kind) continue;
+    for (size_t i = static_cast<size_t>(index); i < frame.colour.size(); i += step) seen.set(frame.colour[i]);
+  }
   return static_cast<int>(seen.count());
 }
 

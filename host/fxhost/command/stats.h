@@ -7,7 +7,8 @@
 
 #include "host/fxhost/image/image.h"
 
-// Distinct values of the channel at byte position index of every pixel.
+// Distinct values of the channel at byte position index of every pixel (of every frame
+// of an animation).
 int DistinctLevels(const Image& image, int index);
 // One line per channel in panel order ("red: 4 levels"); alpha is not counted.
 std::wstring LevelReport(const Image& image);

@@ -553,6 +553,39 @@ TEST_P(GifAnimation, GoesToWebpAndTiffAsItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GifAnimation, ::testing::ValuesIn(AnimationCases()), CaseName<AnimationCase>);
 
+// --stats counts the levels of every frame, not the first's alone (here each frame has
+// a table of its own).
+TEST_F(GifInput, StatsCountEveryFrame) {
+  GifSpec spec;
+  for (const AnimationCase& c : AnimationCases())
+    if (c.name == "local_tables") spec = c.spec;
+  ASSERT_EQ(spec.frames.size(), 3u);
+  const Decoded in = Input(spec);
+  ASSERT_TRUE(in.ok);
+  for (int levels : {256, 4}) {
+    std::string want;
+    for (int c = 0; c < 3; ++c) {
+      std::vector<bool> all(256), first(256);
+      for (size_t f = 0; f < in.frames.size(); ++f)
+        for (size_t i = 0; i < in.frames[f].rgba.size(); i += 4) {
+          const int v = Posterized(levels, in.frames[f].rgba[i + c]);
+          all[v] = true;
+          if (f == 0) first[v] = true;
+        }
+      const long n = std::count(all.begin(), all.end(), true);
+      if (c == 0 && levels == 256) {
+        EXPECT_GT(n, std::count(first.begin(), first.end(), true));
+      }
+      want += std::string(c == 0 ? "red" : c == 1 ? "green" : "blue") + ": " + std::to_string(n) +
+              (n == 1 ? " level\n" : " levels\n");
+    }
+    const std::wstring out = L"out" + std::to_wstring(levels) + L".gif";
+    ProcessResult run = Posterize(L"in.gif", out, {L"--levels", std::to_wstring(levels), L"--stats", L"--quiet"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, want);
+  }
+}
+
 // An animation is not flattened into a type of one frame.
 TEST_F(GifInput, GifAnimationIsRefusedByOneFrameTypes) {
   Input(Animation(0));
