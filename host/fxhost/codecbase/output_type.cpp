@@ -93,6 +93,18 @@ void CheckOutputCanHold(OutputType type, const Image& image, const std::wstring&
     Fail(L"cannot write " + path + L": the input is an animation of " +
          std::to_wstring(PageCount(image)) + L" frames and " + OutputTypeName(type) +
          L" holds one; write .gif or .webp to keep the animation, or .tif for a page a frame");
+  // TIFF pages and WebP's encoder take every frame as the whole canvas: a few small
+  // frames on a vast canvas would make far more than the file holds.
+  const unsigned long long composed = static_cast<unsigned long long>(image.animation.canvasWidth) *
+                                      static_cast<unsigned long long>(image.animation.canvasHeight) * 4 *
+                                      PageCount(image);
+  if (IsAnimation(image) && (type == OutputType::Tiff || type == OutputType::Webp) &&
+      composed > kMostComposedBytes)
+    Fail(L"cannot write " + path + L": " + std::to_wstring(PageCount(image)) + L" frames of " +
+         std::to_wstring(image.animation.canvasWidth) + L" x " + std::to_wstring(image.animation.canvasHeight) +
+         L" make " + std::to_wstring(composed >> 20) + L" MiB of pixels as " + OutputTypeName(type) +
+         L" holds them, whole; this tool makes at most " + std::to_wstring(kMostComposedBytes >> 20) +
+         L" MiB; write .gif to keep the frames as they are");
   if (!IsAnimation(image) && PageCount(image) > 1 && type != OutputType::Tiff)
     Fail(L"cannot write " + path + L": the input has " + std::to_wstring(PageCount(image)) +
          L" pages and " + OutputTypeName(type) + L" holds one; write .tif to keep every page");

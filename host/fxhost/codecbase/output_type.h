@@ -13,6 +13,9 @@ enum class OutputType { Png, Bmp, Jpeg, Tiff, Pgm, Ppm, Pam, Pnm, Webp, Gif };
 // By extension, case-insensitive; fails with EXIT_USAGE for any other.
 OutputType OutputTypeOf(const std::wstring& path);
 const wchar_t* OutputTypeName(OutputType type);
+// The most bytes of whole canvases an animation may make as TIFF pages or WebP frames.
+const unsigned long long kMostComposedBytes = 16ull << 30;
+
 // Fails when the type cannot store the image's kind, alpha and pages as they are: an
 // animation's frames go to GIF, WebP or TIFF pages, a TIFF's pages only to TIFF; GIF
 // holds alpha of 0 and 255 only.

@@ -1,8 +1,6 @@
 // host/fxhost/codecs/image_write.cpp
 #include "host/fxhost/codecs/image_write.h"
 
-#include <iterator>
-#include <vector>
 
 #include "host/fxhost/codecs/bmp_write.h"
 #include "host/fxhost/codecs/gif_write.h"
@@ -32,12 +30,13 @@ void WriteImage(ByteSink& sink, const std::wstring& path, OutputType type, const
       break;
     case OutputType::Tiff:
       if (IsAnimation(image)) {
-        // A page a frame, each the canvas as it shows.
-        std::vector<Image> frames = ComposedFrames(image);
-        Image pages = std::move(frames[0]);
-        pages.pages.assign(std::make_move_iterator(frames.begin() + 1),
-                           std::make_move_iterator(frames.end()));
-        WriteTiff(sink, path, pages, settings.strip);
+        // A page a frame, each the canvas as it shows, composed and written in turn: the
+        // canvas may be far larger than the frames, so only one is held.
+        TiffPagesOut out(sink, path, static_cast<int>(PageCount(image)), settings.strip);
+        FrameComposer composer(image);
+        out.Write(composer.Draw(image));
+        for (const Image& frame : image.pages) out.Write(composer.Draw(frame));
+        out.Finish();
       } else {
         WriteTiff(sink, path, image, settings.strip);
       }

@@ -103,18 +103,3 @@ const Image& FrameComposer::Draw(const Image& frame) {
     canvas_.alpha = alpha_;
   return canvas_;
 }
-
-std::vector<Image> ComposedFrames(const Image& first) {
-  std::vector<Image> frames;
-  if (!IsAnimation(first)) {
-    frames.push_back(first);
-    frames.back().pages.clear();
-    for (const Image& page : first.pages) frames.push_back(page);
-    return frames;
-  }
-  FrameComposer composer(first);
-  frames.reserve(first.pages.size() + 1);
-  frames.push_back(composer.Draw(first));
-  for (const Image& frame : first.pages) frames.push_back(composer.Draw(frame));
-  return frames;
-}

@@ -1,7 +1,7 @@
 // host/fxhost/image/animation.h
 // An animation's frames as a viewer shows them: each drawn on the canvas after the one
-// before is disposed of, giving one whole canvas a frame. Types that keep no frame
-// geometry (TIFF pages, WebP's encoder) take these.
+// before is disposed of, giving one whole canvas a frame, one at a time. Types that keep
+// no frame geometry (TIFF pages, WebP's encoder) take these.
 #ifndef POSTER_FXHOST_ANIMATION_H
 #define POSTER_FXHOST_ANIMATION_H
 
@@ -35,9 +35,5 @@ class FrameComposer {
   int lastHeight_ = 0;
   bool drawn_ = false;
 };
-
-// Every frame of the animation whose first frame is first, each the whole canvas;
-// a still image or a TIFF's pages as they are.
-std::vector<Image> ComposedFrames(const Image& first);
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "host/fxhost/codecbase/output_type.h"
+#include "host/fxhost/common/error.h"
 #include "host/fxhost/image/animation.h"
 
 namespace {
@@ -26,6 +28,14 @@ Image Frame(int left, int top, int w, int h, uint8_t v, FrameDisposal disposal,
   f.frame.blend = blend;
   f.frame.delayMs = 10 * v;
   return f;
+}
+
+// Every frame of the animation as the composer shows it, each the whole canvas.
+std::vector<Image> ComposedFrames(const Image& first) {
+  FrameComposer composer(first);
+  std::vector<Image> shown = {composer.Draw(first)};
+  for (const Image& frame : first.pages) shown.push_back(composer.Draw(frame));
+  return shown;
 }
 
 struct Case {
@@ -93,6 +103,26 @@ TEST(FrameComposer, MetadataGoesWithTheFirstFrameOnly) {
   EXPECT_TRUE(shown[1].metadata.icc.empty());
   EXPECT_EQ(shown[1].metadata.sourceBytes, 99u);
   EXPECT_EQ(shown[1].colour, (std::vector<uint8_t>{2, 1, 1, 1}));
+}
+
+// Tiny frames on a vast canvas are refused where every frame becomes the whole canvas
+// (TIFF pages, WebP), before any work; GIF keeps them as they are.
+TEST(FrameComposer, VastCanvasesAreNotComposedBeyondTheBound) {
+  Image first = Frame(0, 0, 1, 1, 1, FrameDisposal::None);
+  first.animation.canvasWidth = 9000;
+  first.animation.canvasHeight = 9000;  // 309 MiB a canvas
+  for (int k = 0; k < 60; ++k) first.pages.push_back(Frame(k, k, 1, 1, 2, FrameDisposal::None));
+  for (OutputType type : {OutputType::Tiff, OutputType::Webp}) {
+    try {
+      CheckOutputCanHold(type, first, L"out");
+      ADD_FAILURE() << "not refused";
+    } catch (const HostError& error) {
+      EXPECT_NE(error.message.find(L"61 frames of 9000 x 9000"), std::wstring::npos);
+    }
+  }
+  EXPECT_NO_THROW(CheckOutputCanHold(OutputType::Gif, first, L"out"));
+  first.pages.resize(40);  // 12.4 GiB: within the bound
+  EXPECT_NO_THROW(CheckOutputCanHold(OutputType::Tiff, first, L"out"));
 }
 
 }  // namespace
