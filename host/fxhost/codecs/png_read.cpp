@@ -23,7 +23,9 @@
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/exif.h"
 #include "host/fxhost/image/metadata_bound.h"
+#include "host/fxhost/image/photoshop_resources.h"
 #include "host/fxhost/image/pixel_rows.h"
+#include "host/fxhost/image/raw_profile.h"
 
 namespace {
 
@@ -103,9 +105,29 @@ void Metadata(png_structp png, png_infop info, bool iccDamaged, ImageMetadata* m
   }
 }
 
+// The IPTC records of a raw profile text, as ImageMagick and exiftool keep them in a PNG:
+// Photoshop's resource 0x0404, or the records alone.
+void IptcOfRawProfile(const std::string& text, const std::wstring& path, ImageMetadata* m) {
+  std::vector<uint8_t> bytes;
+  if (!ParseRawProfile(text, &bytes)) {
+    WarnAbout(path, L"the IPTC records left out: their raw profile text is damaged");
+    return;
+  }
+  if (!bytes.empty() && bytes[0] == 0x1C) {
+    m->iptc.swap(bytes);
+    return;
+  }
+  std::vector<uint8_t> records;
+  if (FindPhotoshopResource(bytes.data(), bytes.size(), kIptcResource, &records) == ResourceSearch::Found)
+    m->iptc.swap(records);
+  else
+    WarnAbout(path, L"the IPTC records left out: their raw profile holds no IPTC resource");
+}
+
 // The texts: tEXt and zTXt as Latin-1, iTXt as UTF-8 with its language and translated
 // keyword. One whose keyword PNG does not allow (blank, a control byte) is left out.
-// The text of the XMP keyword is the XMP packet (the first; any other is left out).
+// The text of the XMP keyword is the XMP packet (the first; any other is left out), and
+// the raw IPTC profile's the IPTC records.
 void Texts(png_structp png, png_infop info, const std::wstring& path, ImageMetadata* m) {
   png_textp texts = nullptr;
   int count = png_get_text(png, info, &texts, nullptr);
@@ -121,6 +143,11 @@ void Texts(png_structp png, png_infop info, const std::wstring& path, ImageMetad
         secondXmp = true;
       else if (t.text)
         m->xmp.assign(t.text, t.text + length);
+      continue;
+    }
+    if (keyword == kRawIptcKeyword && t.text) {
+      const size_t length = t.compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length;
+      IptcOfRawProfile(std::string(t.text, length), path, m);
       continue;
     }
     if (!IsPngKeyword(keyword)) {

@@ -8,7 +8,9 @@
 // uncompressed iTXt "XML:com.adobe.xmp" with empty language tag and translated
 // keyword, as XMP asks) and the texts, within the metadata bound (metadata_bound.h);
 // texts stay as they came, Latin-1 as tEXt (zTXt when long) and UTF-8 as iTXt with its
-// language tag and translated keyword. PNG has no place for IPTC records. What PNG
+// language tag and translated keyword. PNG has no chunk for IPTC records: they go into
+// the raw profile text ImageMagick and exiftool use ("Raw profile type iptc", zTXt,
+// Photoshop's resource 0x0404 in hexadecimal; raw_profile.h). What PNG
 // cannot hold (a keyword it does not allow, a resolution beyond its 31-bit range, a
 // packet with a NUL byte) is left out with a warning rather than written so that it
 // cannot be read back.
@@ -40,7 +42,9 @@
 #include "host/fxhost/common/error.h"
 #include "host/fxhost/image/colour_palette.h"
 #include "host/fxhost/image/exif.h"
+#include "host/fxhost/image/photoshop_resources.h"
 #include "host/fxhost/image/pixel_rows.h"
+#include "host/fxhost/image/raw_profile.h"
 
 namespace {
 
@@ -63,6 +67,7 @@ struct PngWriter {
   std::vector<uint8_t> exif;
   std::vector<png_text> texts;
   std::string xmp;  // the packet, NUL-terminated for libpng
+  std::string iptc;  // the IPTC records' raw profile text
 };
 
 void OnError(png_structp png, png_const_charp text) {
@@ -130,6 +135,15 @@ void SetMetadata(PngWriter* w, const ImageMetadata& m) {
     text.itxt_length = w->xmp.size();
     text.lang = const_cast<char*>("");
     text.lang_key = const_cast<char*>("");
+    w->texts.push_back(text);
+  }
+  if (!w->iptc.empty()) {
+    png_text text;
+    memset(&text, 0, sizeof text);
+    text.compression = PNG_TEXT_COMPRESSION_zTXt;
+    text.key = const_cast<char*>(kRawIptcKeyword);
+    text.text = const_cast<char*>(w->iptc.c_str());
+    text.text_length = w->iptc.size();
     w->texts.push_back(text);
   }
   for (const ImageText& kept : m.texts) {
@@ -299,6 +313,7 @@ void WritePng(ByteSink& sink, const std::wstring& path, const Image& image,
   const ImageMetadata kept = BoundedMetadata(path, {&metadata}, ExifLayout::Block)[0];
   PngWriter w(sink, path);
   w.xmp = XmpText(path, kept.xmp);
+  if (!kept.iptc.empty()) w.iptc = RawProfileText("IPTC", PhotoshopResource(kIptcResource, kept.iptc));
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnError, OnWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
   if (!w.info) {

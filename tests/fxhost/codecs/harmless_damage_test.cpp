@@ -121,6 +121,37 @@ TEST_P(PngHarmlessDamage, WritesTheImageWithoutTheBadChunk) {
 INSTANTIATE_TEST_SUITE_P(Chunks, PngHarmlessDamage, ::testing::ValuesIn(kPngDamage),
                          CaseName<PngDamageCase>);
 
+// A raw IPTC profile text (as ImageMagick and exiftool keep IPTC in a PNG) that does not
+// parse, or holds no IPTC resource, is left out with a warning, the rest kept.
+TEST_F(Codecs, PngRawIptcProfileThatIsDamagedIsLeftOut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"count_beyond_its_digits", "\nIPTC profile\n      40\n3842494d0404\n", "raw profile text is damaged"},
+      {"not_hexadecimal", "\nIPTC profile\n       2\nzz\n", "raw profile text is damaged"},
+      {"no_iptc_resource", "\nIPTC profile\n      12\n3842494d03ed000000000000\n", "holds no IPTC resource"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngPicture in;
+    in.width = 3;
+    in.height = 2;
+    in.colourType = PNG_COLOR_TYPE_GRAY;
+    in.rows.assign(6, 90);
+    in.metadata.texts = {{"Raw profile type iptc", c.text}, {"Author", "A. Photographer"}};
+    WritePngFile(Path(L"in.png"), in);
+    ASSERT_FALSE(HasFatalFailure());
+    ProcessResult run = Posterize(L"in.png", L"out.png", {L"--levels", L"256", L"--overwrite"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    PngPicture out;
+    ASSERT_TRUE(ReadPngFile(Path(L"out.png"), &out));
+    EXPECT_EQ(out.metadata.texts, (std::vector<std::pair<std::string, std::string>>{{"Author", "A. Photographer"}}));
+  }
+}
+
 // ---- JPEG
 
 // The offset of the first marker segment FF code after start, npos when none.

@@ -1,8 +1,8 @@
 // tests/fxhost/codecs/xmp_iptc_test.cpp
 // XMP and IPTC as a peer tool writes and reads them: inputs of each type are made here
 // through the libraries, exiftool (run natively) writes XMP properties into all of them
-// and IPTC records into JPEG and TIFF, and exiftool must read the same properties back
-// from every output type that holds them (IPTC only from JPEG and TIFF), a packet
+// and IPTC records into JPEG, PNG and TIFF, and exiftool must read the same properties
+// back from every output type that holds them (IPTC not from WebP), a packet
 // beyond one JPEG marker as extended XMP; --strip leaves none. Without exiftool: TIFF
 // pages that share one packet carry it only as far as the metadata bound.
 #include "tests/fxhost/codecs/codecs_fixture.h"
@@ -31,7 +31,8 @@ struct Input {
 const Input kInputs[] = {
     {"jpeg", L"jpeg.jpg", true, false},
     {"jpeg_extended", L"jpeg_extended.jpg", true, true},
-    {"png", L"png.png", false, false},
+    // exiftool keeps IPTC in a PNG as ImageMagick does, in a raw profile text.
+    {"png", L"png.png", true, false},
     {"tiff", L"tiff.tif", true, false},
     // exiftool gives tag 33723 the type LONG: in a big-endian file libtiff turns its
     // bytes round, four at a time.
@@ -45,7 +46,7 @@ struct Output {
   bool iptc;            // the type holds IPTC records
 };
 
-const Output kOutputs[] = {{L"jpg", true}, {L"png", false}, {L"tif", true}, {L"webp", false}};
+const Output kOutputs[] = {{L"jpg", true}, {L"png", true}, {L"tif", true}, {L"webp", false}};
 
 // exiftool's arguments, one a line (UTF-8): values beyond ASCII, a list, a number.
 const char kXmpArgs[] =

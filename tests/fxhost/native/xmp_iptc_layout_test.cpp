@@ -4,7 +4,7 @@
 // byte later, named by the MD5 digest of the extended packet (checked against known
 // digests), and put together on reading only within the metadata bound; the note is
 // found and taken out in each form writers use; IPTC fills one APP13 marker to its last
-// byte.
+// byte; a PNG's raw profile text gives back its bytes, and a damaged one none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "host/fxhost/codecbase/codec_warning.h"
 #include "host/fxhost/codecs/jpeg_xmp_iptc.h"
 #include "host/fxhost/image/md5.h"
+#include "host/fxhost/image/raw_profile.h"
 #include "host/fxhost/image/xmp_packet.h"
 #include "tests/support/case_name.h"
 
@@ -197,6 +198,31 @@ TEST(IptcLayout, FillsOneMarkerToItsLastByte) {
   }
   EXPECT_EQ(JpegIptcMarker(std::vector<uint8_t>(kJpegIptcBytes + 1, 0x1C)).size(), 65534u)
       << "one byte more needs a second marker";
+}
+
+// A raw profile text as ImageMagick and exiftool write it, and damaged ones.
+TEST(RawProfile, GivesBackItsBytesAndRefusesDamage) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<uint8_t>(i * 37));
+  const std::string text = RawProfileText("IPTC", bytes);
+  EXPECT_EQ(text.substr(0, 23), "\nIPTC profile\n     100\n");
+  EXPECT_EQ(text.substr(23, 72), "00254a6f94b9de03284d7297bce1062b50759abfe4092e53789dc2e70c31567ba0c5ea0f");
+  std::vector<uint8_t> back;
+  EXPECT_TRUE(ParseRawProfile(text, &back));
+  EXPECT_EQ(back, bytes);
+  // exiftool's own, upper-case digits and all.
+  EXPECT_TRUE(ParseRawProfile("\nIPTC profile\n       4\n1C02\n1900\n", &back));
+  EXPECT_EQ(back, (std::vector<uint8_t>{0x1C, 0x02, 0x19, 0x00}));
+  struct Damaged {
+    const char* name;
+    std::string text;
+  };
+  const Damaged damaged[] = {{"no_count", "\nIPTC profile\n\n1c02\n"},
+                             {"count_beyond_the_digits", "\nIPTC profile\n       9\n1c02\n"},
+                             {"huge_count", "\nIPTC profile\n99999999999999999999\n1c\n"},
+                             {"not_hexadecimal", "\nIPTC profile\n       2\n1g02\n"},
+                             {"one_line", "IPTC profile 2 1c02"}};
+  for (const Damaged& d : damaged) EXPECT_FALSE(ParseRawProfile(d.text, &back)) << d.name;
 }
 
 }  // namespace
