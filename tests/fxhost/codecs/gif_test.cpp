@@ -31,7 +31,7 @@ struct Frame {
   int delayCs = 0, disposal = 0, transparent = -1;
 };
 
-struct GifSpec {
+struct GifLayout {
   int width = 0, height = 0;  // the logical screen
   std::vector<GifColorType> global;
   std::vector<Frame> frames;
@@ -79,31 +79,31 @@ std::vector<uint8_t> Cycle(int width, int height, int n, int seed = 0) {
   return v;
 }
 
-std::string EncodeGif(GifSpec spec) {
+std::string EncodeGif(GifLayout layout) {
   std::string bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendBytes, &error);
   EXPECT_NE(gif, nullptr);
   EGifSetGifVersion(gif, true);
-  ColorMapObject global = MapOf(spec.global);
-  EXPECT_EQ(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, spec.global.empty() ? nullptr : &global), GIF_OK);
-  if (spec.loops >= 0) {
-    const GifByteType loop[3] = {1, static_cast<GifByteType>(spec.loops), static_cast<GifByteType>(spec.loops >> 8)};
+  ColorMapObject global = MapOf(layout.global);
+  EXPECT_EQ(EGifPutScreenDesc(gif, layout.width, layout.height, 8, 0, layout.global.empty() ? nullptr : &global), GIF_OK);
+  if (layout.loops >= 0) {
+    const GifByteType loop[3] = {1, static_cast<GifByteType>(layout.loops), static_cast<GifByteType>(layout.loops >> 8)};
     EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
     EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
     EGifPutExtensionBlock(gif, 3, loop);
     EGifPutExtensionTrailer(gif);
   }
-  for (const std::string& c : spec.comments) EGifPutComment(gif, c.c_str());
-  if (!spec.xmp.empty()) {
+  for (const std::string& c : layout.comments) EGifPutComment(gif, c.c_str());
+  if (!layout.xmp.empty()) {
     EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
     EGifPutExtensionBlock(gif, 11, "XMP DataXMP");
-    std::string raw = spec.xmp + '\x01';
+    std::string raw = layout.xmp + '\x01';
     for (int v = 255; v >= 0; --v) raw += static_cast<char>(v);
     bytes += raw;  // raw bytes, as the format stores the packet
     EGifPutExtensionTrailer(gif);
   }
-  for (Frame& f : spec.frames) {
+  for (Frame& f : layout.frames) {
     if (f.control) {
       GraphicsControlBlock gcb = {f.disposal, false, f.delayCs, f.transparent};
       GifByteType ext[4];
@@ -124,7 +124,7 @@ std::string EncodeGif(GifSpec spec) {
     for (int y : rows) EXPECT_EQ(EGifPutLine(gif, &f.indices[static_cast<size_t>(y) * f.width], f.width), GIF_OK);
   }
   EGifCloseFile(gif, &error);
-  if (!spec.trailer) bytes.pop_back();  // the ';' giflib writes on closing
+  if (!layout.trailer) bytes.pop_back();  // the ';' giflib writes on closing
   return bytes;
 }
 
@@ -259,12 +259,12 @@ Expected AsTiff(const std::vector<uint8_t>& rgba, bool grey, bool alpha) {
   return e;
 }
 
-// The fixture of GIF inputs: in.gif made from a spec.
+// The fixture of GIF inputs: in.gif made from a layout.
 class GifInput : public Codecs {
  protected:
-  // Writes the GIF of spec as in.gif; giflib's decode of it.
-  Decoded Input(const GifSpec& spec) {
-    const std::string file = EncodeGif(spec);
+  // Writes the GIF of layout as in.gif; giflib's decode of it.
+  Decoded Input(const GifLayout& layout) {
+    const std::string file = EncodeGif(layout);
     WriteBytes(Path(L"in.gif"), file);
     return DecodeGif(file);
   }
@@ -274,16 +274,16 @@ class GifInput : public Codecs {
 
 struct StillCase {
   std::string name;
-  GifSpec spec;
+  GifLayout layout;
   bool grey, alpha;
   int tableSize;  // of fxhost's GIF at 256 levels
 };
 
 void PrintTo(const StillCase& c, std::ostream* os) { *os << c.name; }
 
-GifSpec OneFrame(int width, int height, std::vector<GifColorType> table, bool interlaced = false,
+GifLayout OneFrame(int width, int height, std::vector<GifColorType> table, bool interlaced = false,
                  int transparent = -1) {
-  GifSpec s;
+  GifLayout s;
   s.width = width;
   s.height = height;
   s.global = table;
@@ -306,11 +306,11 @@ std::vector<StillCase> StillCases() {
   cases.push_back({"grey_palette", OneFrame(10, 6, Greys(16)), true, false, 16});
   cases.push_back({"interlaced", OneFrame(7, 13, Spread(8), true), false, false, 8});
   cases.push_back({"transparent_index", OneFrame(8, 6, Spread(8), false, 3), false, true, 8});
-  GifSpec local = OneFrame(6, 4, Spread(4));
+  GifLayout local = OneFrame(6, 4, Spread(4));
   local.frames[0].local.swap(local.global);
   cases.push_back({"local_table", local, false, false, 4});
   // A frame smaller than its screen: transparent around it.
-  GifSpec smaller = OneFrame(5, 3, Spread(4));
+  GifLayout smaller = OneFrame(5, 3, Spread(4));
   smaller.width = 9;
   smaller.height = 7;
   smaller.frames[0].left = 3;
@@ -318,7 +318,7 @@ std::vector<StillCase> StillCases() {
   cases.push_back({"frame_smaller_than_canvas", smaller, false, true, 4});
   // Found by fuzzing: 256 colours and the transparent canvas around them are more than
   // a table holds, unless the borders are left to the screen.
-  GifSpec full = OneFrame(32, 16, Spread(256));
+  GifLayout full = OneFrame(32, 16, Spread(256));
   full.width = 40;
   full.height = 20;
   full.frames[0].left = 4;
@@ -331,10 +331,10 @@ class GifStill : public GifInput, public ::testing::WithParamInterface<StillCase
 
 TEST_P(GifStill, GivesGiflibsOwnDecode) {
   const StillCase& c = GetParam();
-  const Decoded in = Input(c.spec);
+  const Decoded in = Input(c.layout);
   ASSERT_TRUE(in.ok);
   ASSERT_EQ(in.frames.size(), 1u);
-  const int w = c.spec.width, h = c.spec.height;
+  const int w = c.layout.width, h = c.layout.height;
   const std::vector<uint8_t> rgba = OnCanvas(in.frames[0], w, h);
 
   ProcessResult run = Posterize(L"in.gif", L"out.tif");
@@ -354,7 +354,7 @@ TEST_P(GifStill, GivesGiflibsOwnDecode) {
   EXPECT_EQ(out.height, h);
   EXPECT_EQ(OnCanvas(out.frames[0], w, h), rgba);
   EXPECT_EQ(out.frames[0].tableSize, c.tableSize);
-  EXPECT_EQ(out.frames[0].transparent, c.spec.frames[0].transparent >= 0);
+  EXPECT_EQ(out.frames[0].transparent, c.layout.frames[0].transparent >= 0);
   ASSERT_EQ(Posterize(L"in.gif", L"out4.gif", {L"--levels", L"4"}).exitCode, 0u);
   const Decoded out4 = DecodeGif(ReadBytes(Path(L"out4.gif")));
   ASSERT_EQ(out4.frames.size(), 1u);
@@ -380,13 +380,13 @@ TEST_F(GifInput, StillGifGoesToPngBmpAndTiff) {
 
 struct AnimationCase {
   std::string name;
-  GifSpec spec;
+  GifLayout layout;
 };
 
 void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
 
-GifSpec Animation(int loops) {
-  GifSpec s;
+GifLayout Animation(int loops) {
+  GifLayout s;
   s.width = 12;
   s.height = 9;
   s.global = Spread(8);
@@ -412,13 +412,13 @@ std::vector<AnimationCase> AnimationCases() {
   cases.push_back({"loop_forever", Animation(0)});
   cases.push_back({"loop_three_times", Animation(3)});
   cases.push_back({"no_loop_extension", Animation(-1)});
-  GifSpec clear = Animation(0);
+  GifLayout clear = Animation(0);
   clear.frames[1].transparent = 2;
   clear.frames[2].disposal = 3;  // previous
   clear.frames[2].transparent = 7;
   cases.push_back({"transparency_and_previous", clear});
   // Local tables whose colours together are more than one table holds.
-  GifSpec local = Animation(1);
+  GifLayout local = Animation(1);
   local.global.clear();
   for (int i = 0; i < 3; ++i) {
     Frame& f = local.frames[i];
@@ -442,7 +442,7 @@ class GifAnimation : public GifInput, public ::testing::WithParamInterface<Anima
 
 TEST_P(GifAnimation, KeepsEveryFrame) {
   const AnimationCase& c = GetParam();
-  const Decoded in = Input(c.spec);
+  const Decoded in = Input(c.layout);
   ASSERT_TRUE(in.ok);
   for (int levels : {256, 4}) {
     const std::wstring out = L"out" + std::to_wstring(levels) + L".gif";
@@ -509,7 +509,7 @@ void ExpectSameFrames(const std::vector<std::vector<uint8_t>>& got, const std::v
 // WebP back to GIF, the same animation again.
 TEST_P(GifAnimation, GoesToWebpAndTiffAsItShows) {
   const AnimationCase& c = GetParam();
-  const Decoded in = Input(c.spec);
+  const Decoded in = Input(c.layout);
   ASSERT_TRUE(in.ok);
   std::vector<int> ends;
   int end = 0;
@@ -556,11 +556,11 @@ INSTANTIATE_TEST_SUITE_P(Files, GifAnimation, ::testing::ValuesIn(AnimationCases
 // --stats counts the levels of every frame, not the first's alone (here each frame has
 // a table of its own).
 TEST_F(GifInput, StatsCountEveryFrame) {
-  GifSpec spec;
+  GifLayout layout;
   for (const AnimationCase& c : AnimationCases())
-    if (c.name == "local_tables") spec = c.spec;
-  ASSERT_EQ(spec.frames.size(), 3u);
-  const Decoded in = Input(spec);
+    if (c.name == "local_tables") layout = c.layout;
+  ASSERT_EQ(layout.frames.size(), 3u);
+  const Decoded in = Input(layout);
   ASSERT_TRUE(in.ok);
   for (int levels : {256, 4}) {
     std::string want;
@@ -692,11 +692,11 @@ std::vector<HostileCase> HostileCases() {
   // The frame's LZW data ends early, with its block terminator.
   const std::string early = whole.substr(0, 13 + 48 + 10 + 1) + std::string("\x03\x00\x00\x00\x00;", 6);
   cases.push_back({"lzw_data_stops_early", early, 1, "damaged GIF data (frame 1, row"});
-  GifSpec beyond = OneFrame(4, 4, Spread(2));
+  GifLayout beyond = OneFrame(4, 4, Spread(2));
   beyond.frames[0].indices[5] = 3;  // the LZW code size (2) allows indices up to 3
   cases.push_back({"index_beyond_the_colour_table", EncodeGif(beyond), 1,
                    "frame 1, row 2: index 3 is beyond its colour table of 2 colours"});
-  GifSpec none = OneFrame(4, 4, Spread(2));
+  GifLayout none = OneFrame(4, 4, Spread(2));
   none.frames[0].local.swap(none.global);
   std::string noTable = EncodeGif(none);
   // The local table flag cleared and the table's bytes removed.
@@ -710,10 +710,10 @@ std::vector<HostileCase> HostileCases() {
   for (size_t i = 0; i <= 20000; ++i) many += HandFrame(1, 1);
   cases.push_back({"too_many_frames", HandMade(1, 1, many), 1, "more than 20000 frames"});
   // Harmless: kept with a warning.
-  GifSpec cut = OneFrame(6, 3, Spread(4));
+  GifLayout cut = OneFrame(6, 3, Spread(4));
   cut.trailer = false;
   cases.push_back({"missing_trailer", EncodeGif(cut), 0, "the file ends without its trailer after frame 1"});
-  GifSpec grown = Animation(0);
+  GifLayout grown = Animation(0);
   grown.width = grown.height = 0;
   cases.push_back({"frames_beyond_a_0x0_screen", EncodeGif(grown), 0, "does not cover every frame; the canvas is 12 x 9"});
   return cases;
@@ -759,27 +759,27 @@ TEST_F(Codecs, GifOfManyFramesKeepsThemAll) {
 
 // ---- Metadata: comments and the XMP packet travel; --strip drops them.
 TEST_F(GifInput, GifCarriesCommentsAndXmp) {
-  GifSpec spec = Animation(2);
-  spec.comments = {"first comment", std::string(300, 'c')};
-  spec.xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
-  const Decoded in = Input(spec);
-  ASSERT_EQ(in.xmp, spec.xmp);
+  GifLayout layout = Animation(2);
+  layout.comments = {"first comment", std::string(300, 'c')};
+  layout.xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
+  const Decoded in = Input(layout);
+  ASSERT_EQ(in.xmp, layout.xmp);
   ASSERT_EQ(Posterize(L"in.gif", L"out.gif").exitCode, 0u);
   const Decoded out = DecodeGif(ReadBytes(Path(L"out.gif")));
-  EXPECT_EQ(out.comments, spec.comments);
-  EXPECT_EQ(out.xmp, spec.xmp);
+  EXPECT_EQ(out.comments, layout.comments);
+  EXPECT_EQ(out.xmp, layout.xmp);
   // Into a PNG through a still: the comments as "Comment" texts.
   WriteBytes(Path(L"still.gif"), [&] {
-    GifSpec s = OneFrame(3, 3, Spread(2));
-    s.comments = spec.comments;
+    GifLayout s = OneFrame(3, 3, Spread(2));
+    s.comments = layout.comments;
     return EncodeGif(s);
   }());
   ASSERT_EQ(Posterize(L"still.gif", L"still.png").exitCode, 0u);
   PngPicture png;
   ASSERT_TRUE(ReadPngFile(Path(L"still.png"), &png));
   ASSERT_EQ(png.metadata.texts.size(), 2u);
-  EXPECT_EQ(png.metadata.texts[0], std::make_pair(std::string("Comment"), spec.comments[0]));
-  EXPECT_EQ(png.metadata.texts[1].second, spec.comments[1]);
+  EXPECT_EQ(png.metadata.texts[0], std::make_pair(std::string("Comment"), layout.comments[0]));
+  EXPECT_EQ(png.metadata.texts[1].second, layout.comments[1]);
   ASSERT_EQ(Posterize(L"in.gif", L"stripped.gif", {L"--levels", L"256", L"--strip"}).exitCode, 0u);
   const Decoded stripped = DecodeGif(ReadBytes(Path(L"stripped.gif")));
   EXPECT_TRUE(stripped.comments.empty());
