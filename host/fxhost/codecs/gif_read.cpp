@@ -148,7 +148,16 @@ struct Reader {
   uint64_t metadataLeft;
   bool metadataDropped = false;
   uint64_t sourceBytes;
+  size_t descriptors = 0;  // frames met, those of no pixels too
+  size_t notes = 0;        // notes on odd frames and extensions, said or not
 };
+
+// The notes a file may repeat for every frame are said only for the first few.
+const size_t kMostNotes = 8;
+
+void Note(Reader& r, const std::wstring& text) {
+  if (++r.notes <= kMostNotes) WarnAbout(r.path, text);
+}
 
 // giflib's error code in words; a read that fails before the end of the file is a
 // frame's data stopping early (its block terminator comes before its last pixel).
@@ -222,13 +231,13 @@ bool ReadExtension(Reader& r) {
       r.control.delayCs = block[2] | block[3] << 8;
       r.control.transparent = (block[1] & 1) ? block[4] : -1;
       if (r.control.disposal > 3) {
-        WarnAbout(r.path, L"GIF: " + FrameName(r) + L": unknown disposal " +
-                              std::to_wstring(r.control.disposal) + L" taken as none");
+        Note(r, L"GIF: " + FrameName(r) + L": unknown disposal " + std::to_wstring(r.control.disposal) +
+                    L" taken as none");
         r.control.disposal = 0;
       }
     } else {
-      WarnAbout(r.path, L"GIF: a graphic control extension of " +
-                            std::to_wstring(block ? block[0] : 0) + L" bytes (not 4) left out");
+      Note(r, L"GIF: a graphic control extension of " + std::to_wstring(block ? block[0] : 0) +
+                  L" bytes (not 4) left out");
     }
     return SkipBlocks(r.gif, block);
   }
@@ -313,7 +322,8 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 // One frame after its separator.
 void ReadFrame(Reader& r) {
-  if (r.frames.size() == kMaxFrames)
+  // Frames of no pixels count too: each costs its reading however little it holds.
+  if (r.descriptors++ == kMaxFrames)
     Fail(L"unsupported image " + r.path + L": more than " + std::to_wstring(kMaxFrames) +
          L" frames; this tool reads at most " + std::to_wstring(kMaxFrames));
   CheckFrameSize(r);
@@ -334,8 +344,8 @@ void ReadFrame(Reader& r) {
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR || !SkipBlocks(gif, block))
       Damaged(r.path, FrameName(r) + L": " + ErrorText(r, gif->Error));
-    WarnAbout(r.path, L"GIF: a frame of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
-                          L" pixels left out");
+    Note(r, L"GIF: a frame of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                L" pixels left out");
     return;
   }
   const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
@@ -485,6 +495,8 @@ Image Decode(GifSource& source, const std::wstring& path, uint64_t sourceBytes) 
       default: Damaged(path, L"a record of unknown type");
     }
   }
+  if (r.notes > kMostNotes)
+    WarnAbout(path, L"GIF: " + std::to_wstring(r.notes - kMostNotes) + L" more notes like these left unsaid");
   if (r.frames.empty()) Damaged(path, L"the file holds no frame");
   if (r.metadataDropped)
     WarnAbout(path, L"GIF: comments or XMP beyond the metadata bound of " +

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <gif_lib.h>
@@ -45,19 +46,22 @@ bool Opaque(const Image& frame, size_t i) { return frame.alpha.empty() || frame.
 struct FrameColours {
   bool transparent = false;  // some pixel has alpha 0
   bool fits = true;          // its opaque colours fit in one table beside the transparent index
-  ColourIndex set;           // its opaque colours, when they fit
+  std::vector<uint32_t> keys;  // its opaque colours, when they fit, in the order found
 };
 
 void CollectColours(const Image& frame, FrameColours* c) {
+  ColourIndex set;
   const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
   for (size_t i = 0; i < pixels; ++i) {
     if (!Opaque(frame, i)) {
       c->transparent = true;
       continue;
     }
-    if (c->fits && !c->set.Add(ColourAt(frame, i))) c->fits = false;
+    if (c->fits && !set.Add(ColourAt(frame, i))) c->fits = false;
   }
-  if (c->fits && c->transparent && c->set.Keys().size() == ColourIndex::kMost) c->fits = false;
+  if (c->fits && c->transparent && set.Keys().size() == ColourIndex::kMost) c->fits = false;
+  // Only the keys are kept: an animation may have thousands of frames.
+  if (c->fits) c->keys = set.Keys();
 }
 
 // The distinct opaque colours of a frame, counted exactly (for the note on a reduced one).
@@ -139,9 +143,15 @@ bool QuantisedIndices(const Image& frame, bool transparent, Table* table,
   int size = transparent ? 255 : 256;
   std::vector<GifByteType> opaque(red.size());
   std::vector<GifColorType> colours(256);
-  if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &size, red.data(), green.data(), blue.data(),
-                        opaque.data(), colours.data()) == GIF_ERROR)
-    return false;
+  {
+    // giflib's quantiser keeps the axis it splits along in a static: one frame at a
+    // time in the process (a batch writes several files at once).
+    static std::mutex quantiser;
+    std::lock_guard<std::mutex> only(quantiser);
+    if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &size, red.data(), green.data(), blue.data(),
+                          opaque.data(), colours.data()) == GIF_ERROR)
+      return false;
+  }
   // Each entry the mean of the pixels given it, at full precision (giflib's own means
   // are of its 5-bit boxes, which darken them).
   std::vector<uint64_t> sums(static_cast<size_t>(size) * 4);
@@ -284,7 +294,7 @@ class Writer {
       CollectColours(*frames[i], &colours[i]);
       anyTransparent = anyTransparent || colours[i].transparent;
       global = global && colours[i].fits;
-      for (uint32_t c : colours[i].set.Keys()) global = global && all.Add(c);
+      for (uint32_t c : colours[i].keys) global = global && all.Add(c);
     }
     global = global && !(anyTransparent && all.Keys().size() == ColourIndex::kMost);
     Table globalTable;
@@ -313,8 +323,10 @@ class Writer {
       if (global) {
         indices = ExactIndices(f, all, globalTable.transparent);
       } else if (colours[i].fits) {
-        local = TableOf(colours[i].set.Keys(), colours[i].transparent);
-        indices = ExactIndices(f, colours[i].set, local.transparent);
+        ColourIndex set;
+        for (uint32_t c : colours[i].keys) set.Add(c);
+        local = TableOf(colours[i].keys, colours[i].transparent);
+        indices = ExactIndices(f, set, local.transparent);
         table = &local;
       } else {
         if (!QuantisedIndices(f, colours[i].transparent, &local, &indices))

@@ -170,7 +170,9 @@ Image Decode(const uint8_t* data, size_t size, const std::wstring& path) {
     int timestamp = 0;
     if (!decoder.Get() || !WebPAnimDecoderGetNext(decoder.Get(), &canvas, &timestamp))
       Damaged(path, L"its animation frame does not decode");
-    bgra.assign(canvas, canvas + pixels * 4);
+    // Alpha as the canvas shows it: a frame smaller than the canvas leaves the rest
+    // transparent whatever the file's alpha flag says.
+    TakeCanvas(canvas, pixels, &image);
   } else {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) Fail(L"cannot read " + path + L": libwebp does not match its headers");

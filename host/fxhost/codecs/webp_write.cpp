@@ -183,10 +183,12 @@ void WriteWebpAnimation(ByteSink& sink, const std::wstring& path, const Image& f
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options))
     Fail(L"cannot write " + path + L": libwebp does not match its headers");
-  // The image counts repeats after the first play; WebP counts plays (0: forever).
+  // The image counts repeats after the first play; WebP counts plays (0: forever), at
+  // most 65535.
+  const int repeats = first.animation.loopCount;
   options.anim_params.loop_count = !first.animation.loopGiven ? 1
-                                   : first.animation.loopCount == 0 ? 0
-                                   : first.animation.loopCount + 1;
+                                   : repeats == 0 ? 0
+                                   : repeats < 0xFFFF ? repeats + 1 : 0xFFFF;
   const int width = first.animation.canvasWidth, height = first.animation.canvasHeight;
   AnimationEncoding e(width, height, options);
   if (!e.encoder) Fail(L"cannot write " + path + L": libwebp fails (out of memory)");

@@ -1,6 +1,8 @@
 // host/fxhost/image/xmp_packet.cpp
 #include "host/fxhost/image/xmp_packet.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "host/fxhost/image/md5.h"
@@ -122,12 +124,18 @@ struct Note {
 // (<prefix:HasExtendedXMP>GUID</prefix:HasExtendedXMP>), whatever its prefix.
 bool FindNote(const std::string& t, Note* note) {
   static const std::string kName = "HasExtendedXMP";
-  for (size_t at = t.find(kName); at != npos; at = t.find(kName, at + 1)) {
+  // A packet names its extended packet once; a few looks are plenty, and each may
+  // scan to the packet's end, so a packet of many false starts is not searched
+  // further.
+  const int kMostLooks = 16;
+  int looks = 0;
+  for (size_t at = t.find(kName); at != npos && looks < kMostLooks; at = t.find(kName, at + 1)) {
     if (at < 2 || t[at - 1] != ':') continue;
     size_t prefix = at - 1;
     while (prefix > 0 && IsNameChar(t[prefix - 1])) --prefix;
     if (prefix == 0 || prefix == at - 1) continue;
     const std::string qualified = t.substr(prefix, at + kName.size() - prefix);
+    ++looks;
     size_t i = at + kName.size();
     if (i >= t.size()) return false;
     if (IsBlank(t[prefix - 1]) && (IsBlank(t[i]) || t[i] == '=')) {
@@ -164,17 +172,12 @@ bool FindNote(const std::string& t, Note* note) {
 }
 
 // The rdf:about attribute of the packet's first description, as written; an empty
-// one when it has none.
+// one when it has none, or one too long for the main packet's marker beside the note.
 std::string AboutOf(const std::string& packet) {
+  const size_t kLongest = 1024;
   for (const Attribute& a : AttributesOf(packet, "rdf:Description"))
-    if (a.name == "rdf:about") return a.text.substr(1);
+    if (a.name == "rdf:about" && a.text.size() <= kLongest) return a.text.substr(1);
   return "rdf:about=\"\"";
-}
-
-bool Declares(const std::vector<Attribute>& list, const std::string& name) {
-  for (const Attribute& a : list)
-    if (a.name == name) return true;
-  return false;
 }
 
 }  // namespace
@@ -199,16 +202,14 @@ bool MergeExtendedXmp(std::string* main, const std::string& extended) {
   const std::string children = extended.substr(from.tagEnd + 1, from.close - from.tagEnd - 1);
   // The prefixes the children may use without declaring them: those extended declares
   // above them, where main does not declare them above its own descriptions.
-  std::vector<Attribute> declared = Attributes(merged, into.start, into.tagEnd);
-  for (const Attribute& a : AttributesOf(merged, "x:xmpmeta")) declared.push_back(a);
+  std::set<std::string> declared;
+  for (const Attribute& a : Attributes(merged, into.start, into.tagEnd)) declared.insert(a.name);
+  for (const Attribute& a : AttributesOf(merged, "x:xmpmeta")) declared.insert(a.name);
   std::vector<Attribute> offered = Attributes(extended, from.start, from.tagEnd);
   for (const Attribute& a : AttributesOf(extended, "x:xmpmeta")) offered.push_back(a);
   std::string declarations;
   for (const Attribute& a : offered)
-    if (a.name.compare(0, 6, "xmlns:") == 0 && !Declares(declared, a.name)) {
-      declarations += a.text;
-      declared.push_back(a);
-    }
+    if (a.name.compare(0, 6, "xmlns:") == 0 && declared.insert(a.name).second) declarations += a.text;
   merged.insert(into.close, children);
   merged.insert(into.tagEnd, declarations);  // before the start tag's '>', ahead of the children
   main->swap(merged);

@@ -411,6 +411,7 @@ std::vector<AnimationCase> AnimationCases() {
   std::vector<AnimationCase> cases;
   cases.push_back({"loop_forever", Animation(0)});
   cases.push_back({"loop_three_times", Animation(3)});
+  cases.push_back({"loop_most_times", Animation(65535)});
   cases.push_back({"no_loop_extension", Animation(-1)});
   GifLayout clear = Animation(0);
   clear.frames[1].transparent = 2;
@@ -515,8 +516,10 @@ TEST_P(GifAnimation, GoesToWebpAndTiffAsItShows) {
   int end = 0;
   for (const DecodedFrame& f : in.frames) ends.push_back(end += f.delayCs * 10);
   // GIF counts repeats after the first play and without its extension plays once;
-  // WebP counts plays, 0 forever.
-  const int plays = in.loops < 0 ? 1 : in.loops == 0 ? 0 : in.loops + 1;
+  // WebP counts plays, 0 forever, at most 65535.
+  const int plays = in.loops < 0 ? 1 : in.loops == 0 ? 0 : std::min(in.loops + 1, 65535);
+  // WebP's most plays, 65535, come back as 65534 repeats.
+  const int backLoops = plays == 1 ? -1 : plays == 0 ? 0 : plays - 1;
   for (int levels : {256, 4}) {
     SCOPED_TRACE(std::to_string(levels) + " levels");
     const std::vector<std::wstring> options = {L"--levels", std::to_wstring(levels)};
@@ -544,7 +547,7 @@ TEST_P(GifAnimation, GoesToWebpAndTiffAsItShows) {
     ASSERT_EQ(run.exitCode, 0u) << run.err;
     const Decoded back = DecodeGif(ReadBytes(Path(L"back.gif")));
     ASSERT_TRUE(back.ok);
-    EXPECT_EQ(back.loops, in.loops);
+    EXPECT_EQ(back.loops, backLoops);
     ASSERT_EQ(back.frames.size(), in.frames.size());
     for (size_t i = 0; i < in.frames.size(); ++i) EXPECT_EQ(back.frames[i].delayCs, in.frames[i].delayCs);
     ExpectSameFrames(Shown(back), want);
@@ -716,6 +719,11 @@ std::vector<HostileCase> HostileCases() {
   GifLayout grown = Animation(0);
   grown.width = grown.height = 0;
   cases.push_back({"frames_beyond_a_0x0_screen", EncodeGif(grown), 0, "does not cover every frame; the canvas is 12 x 9"});
+  // The same odd extension before every frame: said a few times, then counted.
+  std::string odd;
+  for (int i = 0; i < 12; ++i) odd += std::string("\x21\xF9\x03\x00\x00\x00\x00", 7);  // 3 bytes, not 4
+  cases.push_back({"many_odd_extensions", HandMade(1, 1, odd + HandFrame(1, 1)), 0,
+                   "GIF: 4 more notes like these left unsaid"});
   return cases;
 }
 

@@ -268,53 +268,58 @@ std::string TwoFrames(int w, int h) {
 // libwebp's animation decoder composes it on its canvas (a frame that covered the
 // whole canvas would be made a still image by the mux library).
 TEST_F(Codecs, WebpAnimationOfOneFrameIsRead) {
-  const int w = 10, h = 6;
-  const std::string still = EncodeWebp(Rgba(w, h, true), w, h, true);
-  WebPMux* mux = WebPMuxNew();
-  WebPMuxFrameInfo frame;
-  memset(&frame, 0, sizeof frame);
-  frame.bitstream = {reinterpret_cast<const uint8_t*>(still.data()), still.size()};
-  frame.id = WEBP_CHUNK_ANMF;
-  frame.x_offset = 2;
-  frame.y_offset = 4;
-  frame.duration = 100;
-  frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
-  frame.blend_method = WEBP_MUX_NO_BLEND;
-  ASSERT_EQ(WebPMuxPushFrame(mux, &frame, 1), WEBP_MUX_OK);
-  WebPMuxAnimParams params = {0, 0};
-  ASSERT_EQ(WebPMuxSetAnimationParams(mux, &params), WEBP_MUX_OK);
-  const int cw = w + 6, ch = h + 4;
-  ASSERT_EQ(WebPMuxSetCanvasSize(mux, cw, ch), WEBP_MUX_OK);
-  WebPData out;
-  WebPDataInit(&out);
-  ASSERT_EQ(WebPMuxAssemble(mux, &out), WEBP_MUX_OK);
-  WebPMuxDelete(mux);
-  const std::string file(reinterpret_cast<const char*>(out.bytes), out.size);
-  WebPDataClear(&out);
-  WriteBytes(Path(L"anim.webp"), file);
+  // An opaque frame too: the file then has no alpha flag, yet the canvas around the
+  // frame shows nothing.
+  for (bool alpha : {true, false}) {
+    SCOPED_TRACE(alpha ? "with alpha" : "opaque frame");
+    const int w = 10, h = 6;
+    const std::string still = EncodeWebp(Rgba(w, h, alpha), w, h, true);
+    WebPMux* mux = WebPMuxNew();
+    WebPMuxFrameInfo frame;
+    memset(&frame, 0, sizeof frame);
+    frame.bitstream = {reinterpret_cast<const uint8_t*>(still.data()), still.size()};
+    frame.id = WEBP_CHUNK_ANMF;
+    frame.x_offset = 2;
+    frame.y_offset = 4;
+    frame.duration = 100;
+    frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    frame.blend_method = WEBP_MUX_NO_BLEND;
+    ASSERT_EQ(WebPMuxPushFrame(mux, &frame, 1), WEBP_MUX_OK);
+    WebPMuxAnimParams params = {0, 0};
+    ASSERT_EQ(WebPMuxSetAnimationParams(mux, &params), WEBP_MUX_OK);
+    const int cw = w + 6, ch = h + 4;
+    ASSERT_EQ(WebPMuxSetCanvasSize(mux, cw, ch), WEBP_MUX_OK);
+    WebPData out;
+    WebPDataInit(&out);
+    ASSERT_EQ(WebPMuxAssemble(mux, &out), WEBP_MUX_OK);
+    WebPMuxDelete(mux);
+    const std::string file(reinterpret_cast<const char*>(out.bytes), out.size);
+    WebPDataClear(&out);
+    WriteBytes(Path(L"anim.webp"), file);
 
-  WebPBitstreamFeatures f;
-  ASSERT_EQ(WebPGetFeatures(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &f), VP8_STATUS_OK);
-  ASSERT_TRUE(f.has_animation);
-  WebPAnimDecoderOptions options;
-  ASSERT_TRUE(WebPAnimDecoderOptionsInit(&options));
-  options.color_mode = MODE_RGBA;
-  WebPData data = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
-  WebPAnimDecoder* dec = WebPAnimDecoderNew(&data, &options);
-  ASSERT_NE(dec, nullptr);
-  uint8_t* canvas = nullptr;
-  int timestamp = 0;
-  ASSERT_TRUE(WebPAnimDecoderGetNext(dec, &canvas, &timestamp));
-  Expected e;
-  e.photometric = PHOTOMETRIC_RGB;
-  e.samples = 4;
-  e.alpha = true;
-  e.data.assign(canvas, canvas + cw * ch * 4);
-  WebPAnimDecoderDelete(dec);
+    WebPBitstreamFeatures f;
+    ASSERT_EQ(WebPGetFeatures(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &f), VP8_STATUS_OK);
+    ASSERT_TRUE(f.has_animation);
+    WebPAnimDecoderOptions options;
+    ASSERT_TRUE(WebPAnimDecoderOptionsInit(&options));
+    options.color_mode = MODE_RGBA;
+    WebPData data = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    WebPAnimDecoder* dec = WebPAnimDecoderNew(&data, &options);
+    ASSERT_NE(dec, nullptr);
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    ASSERT_TRUE(WebPAnimDecoderGetNext(dec, &canvas, &timestamp));
+    Expected e;
+    e.photometric = PHOTOMETRIC_RGB;
+    e.samples = 4;
+    e.alpha = true;
+    e.data.assign(canvas, canvas + cw * ch * 4);
+    WebPAnimDecoderDelete(dec);
 
-  ProcessResult run = Posterize(L"anim.webp", L"out.tif");
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  ExpectWritten(L"out.tif", cw, ch, e);
+    ProcessResult run = Posterize(L"anim.webp", L"out.tif", {L"--levels", L"256", L"--overwrite"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    ExpectWritten(L"out.tif", cw, ch, e);
+  }
 }
 
 TEST_F(Codecs, WebpRefusesDamageAndSizesItCannotHold) {
